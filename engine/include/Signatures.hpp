@@ -1,0 +1,14 @@
+#pragma once
+// The engine core's signatures over its own components. Signatures over a system's own
+// components are declared beside that system.
+
+#include "Signature.hpp"
+#include "components/ParentComponent.hpp"
+#include "components/TransformComponent.hpp"
+
+namespace ZORVA::Engine {
+
+struct TransformSignature : Signature<TransformComponent> {};
+struct ParentSignature : Signature<ParentComponent> {};
+
+} // namespace ZORVA::Engine

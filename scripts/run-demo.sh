@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs what is missing, builds everything and starts the demo from the repository root
+# (under Xvfb when there is no display).
+set -eu
+cd "$(dirname "$0")/.."
+
+scripts/install-dependencies.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"
+
+demo=build/samples/demo/zorva-demo
+if [ ! -x "$demo" ]; then
+  echo "Built the engine and its tests; the demo program is not part of this build yet."
+  exit 0
+fi
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$demo" "$@"
+fi
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$demo" "$@"

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs what is missing, builds, and runs every test twice: as built for users, and built
+# with AddressSanitizer and UndefinedBehaviorSanitizer. Without a display the tests run under Xvfb
+# with Mesa's software OpenGL. Fails when any build or test fails.
+set -eu
+cd "$(dirname "$0")/.."
+
+scripts/install-dependencies.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_WARNINGS_AS_ERRORS=ON
+cmake --build build --parallel "$jobs"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVA_SANITIZE=ON -DZORVA_BUILD_BENCHMARKS=OFF
+cmake --build build-sanitize --parallel "$jobs"
+
+suites="ctest --test-dir build --parallel $jobs --output-on-failure && ctest --test-dir build-sanitize --parallel $jobs --output-on-failure"
+if [ -n "${DISPLAY:-}" ]; then
+  sh -c "$suites"
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "$suites"
+fi
