@@ -1,0 +1,85 @@
+#include "GLTFModels.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace ZORVA::Testing {
+
+tinygltf::Model loadSampleModel(const std::string& relativePath)
+{
+    const std::string path = std::string(ZORVA_SHARED_ASSETS_DIR) + "/" + relativePath;
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model model;
+    std::string error;
+    std::string warning;
+    const bool loaded = loader.LoadASCIIFromFile(&model, &error, &warning, path);
+    EXPECT_TRUE(loaded) << path << ": " << error;
+    return model;
+}
+
+GLTFModelBuilder::GLTFModelBuilder()
+{
+    model.buffers.emplace_back();
+    model.meshes.emplace_back();
+}
+
+int GLTFModelBuilder::addViewBytes(const std::vector<unsigned char>& bytes, std::size_t byteStride)
+{
+    std::vector<unsigned char>& data = model.buffers[0].data;
+    data.resize((data.size() + 3) / 4 * 4, 0);
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = data.size();
+    view.byteLength = bytes.size();
+    view.byteStride = byteStride;
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    model.bufferViews.push_back(view);
+    return static_cast<int>(model.bufferViews.size() - 1);
+}
+
+int GLTFModelBuilder::addAccessor(int view, int componentType, int type, std::size_t count, std::size_t byteOffset)
+{
+    tinygltf::Accessor accessor;
+    accessor.bufferView = view;
+    accessor.componentType = componentType;
+    accessor.type = type;
+    accessor.count = count;
+    accessor.byteOffset = byteOffset;
+    model.accessors.push_back(accessor);
+    return static_cast<int>(model.accessors.size() - 1);
+}
+
+int GLTFModelBuilder::addPrimitive(const std::map<std::string, int>& attributes, int indices, int mode)
+{
+    tinygltf::Primitive primitive;
+    primitive.attributes = attributes;
+    primitive.indices = indices;
+    primitive.mode = mode;
+    model.meshes[0].primitives.push_back(primitive);
+    return static_cast<int>(model.meshes[0].primitives.size() - 1);
+}
+
+TemporaryFile::TemporaryFile(const std::string& name)
+    : filePath((std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string())
+{
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    std::error_code ignored;
+    std::filesystem::remove(filePath, ignored);
+}
+
+std::string TemporaryFile::contents() const
+{
+    std::ifstream file(filePath);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace ZORVA::Testing
