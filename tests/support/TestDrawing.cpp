@@ -1,0 +1,152 @@
+#include "TestDrawing.hpp"
+
+#include "GLContext.hpp"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <gtest/gtest.h>
+
+using namespace gl;
+
+namespace ZORVA::Testing {
+
+ColorTarget::ColorTarget(int width_, int height_)
+    : width(width_)
+    , height(height_)
+{
+    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    glTextureStorage2D(texture, 1, GL_RGBA8, width, height);
+    glCreateFramebuffers(1, &framebuffer);
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
+    EXPECT_EQ(glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
+    bind();
+    clear();
+}
+
+ColorTarget::~ColorTarget()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
+void ColorTarget::bind() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+}
+
+void ColorTarget::clear() const
+{
+    bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+glm::u8vec4 ColorTarget::pixel(int x, int y) const
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    const std::vector<std::uint8_t> value = readPixelsRGBA8(x, y, 1, 1);
+    return {value[0], value[1], value[2], value[3]};
+}
+
+int ColorTarget::coveredPixels() const
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    const std::vector<std::uint8_t> pixels = readPixelsRGBA8(0, 0, width, height);
+    int covered = 0;
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        covered += pixels[i] != 0 ? 1 : 0;
+    }
+    return covered;
+}
+
+namespace {
+
+    GLuint compile(GLenum stage, const std::string& source)
+    {
+        const GLuint shader = glCreateShader(stage);
+        const char* text = source.c_str();
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        GLint compiled = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled == 0) {
+            char log[1024] = {};
+            glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+            ADD_FAILURE() << "Test shader does not compile: " << log;
+        }
+        return shader;
+    }
+
+} // namespace
+
+TestProgram::TestProgram(const std::string& vertexSource, const std::string& fragmentSource)
+{
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    id = glCreateProgram();
+    glAttachShader(id, vertex);
+    glAttachShader(id, fragment);
+    glLinkProgram(id);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+        char log[1024] = {};
+        glGetProgramInfoLog(id, sizeof(log), nullptr, log);
+        ADD_FAILURE() << "Test program does not link: " << log;
+    }
+}
+
+TestProgram::~TestProgram()
+{
+    glUseProgram(0);
+    glDeleteProgram(id);
+}
+
+void TestProgram::use() const
+{
+    glUseProgram(id);
+}
+
+void TestProgram::set(const std::string& name, const glm::mat4& value) const
+{
+    glProgramUniformMatrix4fv(id, glGetUniformLocation(id, name.c_str()), 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void TestProgram::set(const std::string& name, const glm::vec4& value) const
+{
+    glProgramUniform4fv(id, glGetUniformLocation(id, name.c_str()), 1, glm::value_ptr(value));
+}
+
+TestProgram flatColorProgram()
+{
+    return TestProgram(R"(#version 450 core
+layout(location = 0) in vec3 position;
+uniform mat4 transform;
+void main() { gl_Position = transform * vec4(position, 1.0); }
+)",
+                       R"(#version 450 core
+uniform vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+)");
+}
+
+std::vector<std::uint8_t> readCubeFaceRGBA8(GLuint texture, int face, GLint level)
+{
+    const auto target = static_cast<GLenum>(static_cast<unsigned>(GL_TEXTURE_CUBE_MAP_POSITIVE_X) + static_cast<unsigned>(face));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return texels;
+}
+
+} // namespace ZORVA::Testing

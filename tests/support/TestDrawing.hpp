@@ -1,0 +1,62 @@
+#pragma once
+// Drawing in GPU tests: a small RGBA8 colour framebuffer to draw into and read back, a shader
+// program built from inline sources (the engine's own programs are not needed to test a mesh),
+// and read-back of one cube-map face. Needs a current OpenGL context (the GLTest fixture).
+
+#include <glbinding/gl/gl.h>
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZORVA::Testing {
+
+// A width x height RGBA8 framebuffer, bound for drawing (viewport included) and cleared to
+// transparent black when made.
+class ColorTarget {
+public:
+    ColorTarget(int width, int height);
+    ~ColorTarget();
+    ColorTarget(const ColorTarget&) = delete;
+    ColorTarget& operator=(const ColorTarget&) = delete;
+
+    void bind() const;
+    void clear() const;
+    // The RGBA8 value of one pixel (x to the right, y upwards).
+    glm::u8vec4 pixel(int x, int y) const;
+    // How many pixels have a non-zero alpha.
+    int coveredPixels() const;
+
+    int width;
+    int height;
+
+private:
+    gl::GLuint framebuffer = 0;
+    gl::GLuint texture = 0;
+};
+
+// A linked program; compile or link errors fail the running test with the driver's log.
+class TestProgram {
+public:
+    TestProgram(const std::string& vertexSource, const std::string& fragmentSource);
+    ~TestProgram();
+    TestProgram(const TestProgram&) = delete;
+    TestProgram& operator=(const TestProgram&) = delete;
+
+    void use() const;
+    void set(const std::string& name, const glm::mat4& value) const;
+    void set(const std::string& name, const glm::vec4& value) const;
+
+    gl::GLuint id = 0;
+};
+
+// Positions (attribute 0) under the uniform "transform", every fragment the uniform "color".
+TestProgram flatColorProgram();
+
+// Level `level` of one face (0 to 5: +X, -X, +Y, -Y, +Z, -Z) of a cube map as RGBA8, read with
+// glGetTexImage.
+std::vector<std::uint8_t> readCubeFaceRGBA8(gl::GLuint texture, int face, gl::GLint level);
+
+} // namespace ZORVA::Testing
