@@ -69,6 +69,11 @@ TEST_F(AccessorReader, UnsignedByteIndicesZeroExtendWithoutSignExtension)
     GLTFModelBuilder builder;
     const int indices = builder.addData(std::vector<std::uint8_t>{5, 255, 0, 128}, unsignedByte, scalar);
     EXPECT_THAT(readAccessorData<std::uint32_t>(indices, builder.model), ElementsAre(5u, 255u, 0u, 128u));
+
+    const tinygltf::Model quads = loadSampleModel("gltf/TextureCoordinateTest/TextureCoordinateTest.gltf");
+    ASSERT_EQ(quads.accessors[12].componentType, unsignedByte);
+    EXPECT_THAT(readAccessorData<std::uint32_t>(0, quads), ElementsAre(0u, 1u, 2u, 3u, 1u, 0u));
+    EXPECT_THAT(readAccessorData<std::uint32_t>(12, quads), ElementsAre(0u, 1u, 2u, 0u, 3u, 1u));
     EXPECT_THAT(log.texts(), IsEmpty());
 }
 

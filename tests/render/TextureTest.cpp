@@ -32,17 +32,16 @@ protected:
         return value;
     }
 
-    static GLint levelParameter(GLenum target, GLuint texture, GLint level, GLenum name)
+    static GLint levelParameter(GLuint texture, GLint level, GLenum name)
     {
         GLint value = 0;
         glGetTextureLevelParameteriv(texture, level, name, &value);
-        (void)target;
         return value;
     }
 
     static GLint levelWidth(GLuint texture, GLint level)
     {
-        return levelParameter(GL_TEXTURE_2D, texture, level, GL_TEXTURE_WIDTH);
+        return levelParameter(texture, level, GL_TEXTURE_WIDTH);
     }
 
     // Level `level` of a 2D texture as RGBA8, read with glGetTexImage.
@@ -101,9 +100,9 @@ TEST_F(TextureTest, WorkingTextureAllocatesLevelZeroWithClampedLinearSampling)
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), texture.id);
-    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, texture.id, 0, GL_TEXTURE_INTERNAL_FORMAT), static_cast<GLint>(GL_RGBA16F));
+    EXPECT_EQ(levelParameter(texture.id, 0, GL_TEXTURE_INTERNAL_FORMAT), static_cast<GLint>(GL_RGBA16F));
     EXPECT_EQ(levelWidth(texture.id, 0), 8);
-    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, texture.id, 0, GL_TEXTURE_HEIGHT), 4);
+    EXPECT_EQ(levelParameter(texture.id, 0, GL_TEXTURE_HEIGHT), 4);
     EXPECT_EQ(levelWidth(texture.id, 1), 0);
     EXPECT_EQ(parameter(texture.id, GL_TEXTURE_MIN_FILTER), static_cast<GLint>(GL_LINEAR_MIPMAP_LINEAR));
     EXPECT_EQ(parameter(texture.id, GL_TEXTURE_MAG_FILTER), static_cast<GLint>(GL_LINEAR));
@@ -169,7 +168,7 @@ TEST_P(GLTFTextureFormats, UploadWithTheirFormatAndAFullMipmapChain)
     // 5 x 3 pixels: RGB rows of 15 bytes are no multiple of 4.
     const tinygltf::Image source = image(5, 3, GetParam().components);
     const GLTFTexture texture(source, GetParam().sRGB);
-    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, texture.id, 0, GL_TEXTURE_INTERNAL_FORMAT),
+    EXPECT_EQ(levelParameter(texture.id, 0, GL_TEXTURE_INTERNAL_FORMAT),
               static_cast<GLint>(GetParam().internalFormat));
     EXPECT_EQ(readLevel(texture.id, 0), asRGBA(source.image, GetParam().components));
     EXPECT_EQ(levelWidth(texture.id, 1), 2);
