@@ -30,12 +30,9 @@ constexpr int floatComponent = TINYGLTF_COMPONENT_TYPE_FLOAT;
 
 class MeshTest : public ZORVA::Testing::GLTest {
 protected:
-    // Whether vertex attribute `location` of the mesh's vertex array is enabled.
     static bool attributeEnabled(const Mesh& mesh, GLuint location)
     {
-        GLint enabled = 0;
-        glGetVertexArrayIndexediv(mesh.vao, location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        return enabled != 0;
+        return ZORVA::Testing::vertexAttributeEnabled(mesh.vao, location);
     }
 
     static std::vector<bool> enabledAttributes(const Mesh& mesh)

@@ -31,9 +31,7 @@ class PrimitiveMeshTest : public ZORVA::Testing::GLTest {
 protected:
     static bool attributeEnabled(const Mesh& mesh, GLuint location)
     {
-        GLint enabled = 0;
-        glGetVertexArrayIndexediv(mesh.vao, location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        return enabled != 0;
+        return ZORVA::Testing::vertexAttributeEnabled(mesh.vao, location);
     }
 
     // Draws the triangles with positions taken as normalised device coordinates.

@@ -23,6 +23,23 @@ using ::testing::IsEmpty;
 
 namespace {
 
+// An image of width x height pixels described as `components` channels of `bits` bits, holding
+// `bytes` bytes of a fixed pattern (by default as many as the description needs).
+tinygltf::Image image(int width, int height, int components, int bits = 8, int bytes = -1)
+{
+    tinygltf::Image result;
+    result.uri = "test.png";
+    result.width = width;
+    result.height = height;
+    result.component = components;
+    result.bits = bits;
+    const int size = bytes >= 0 ? bytes : width * height * components * (bits / 8);
+    for (int i = 0; i < size; ++i) {
+        result.image.push_back(static_cast<unsigned char>((i * 37 + 11) % 256));
+    }
+    return result;
+}
+
 class TextureTest : public ZORVA::Testing::GLTest {
 protected:
     static GLint parameter(GLuint texture, GLenum name)
@@ -44,19 +61,9 @@ protected:
         return levelParameter(texture, level, GL_TEXTURE_WIDTH);
     }
 
-    // Level `level` of a 2D texture as RGBA8, read with glGetTexImage.
     static std::vector<std::uint8_t> readLevel(GLuint texture, GLint level)
     {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        GLint width = 0;
-        GLint height = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
-        std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return texels;
+        return ZORVA::Testing::readTexImageRGBA8(GL_TEXTURE_2D, texture, GL_TEXTURE_2D, level);
     }
 
     // The RGB or RGBA bytes widened to RGBA (alpha 255), as a read-back shows them.
@@ -70,21 +77,6 @@ protected:
             rgba.insert(rgba.end(), {bytes[i], bytes[i + 1], bytes[i + 2], 255});
         }
         return rgba;
-    }
-
-    static tinygltf::Image image(int width, int height, int components, int bits = 8)
-    {
-        tinygltf::Image result;
-        result.uri = "test.png";
-        result.width = width;
-        result.height = height;
-        result.component = components;
-        result.bits = bits;
-        const auto size = static_cast<std::size_t>(width * height * components * (bits / 8));
-        for (std::size_t i = 0; i < size; ++i) {
-            result.image.push_back(static_cast<unsigned char>((i * 37 + 11) % 256));
-        }
-        return result;
     }
 
     ZORVA::Engine::Runtime runtime;
@@ -217,18 +209,6 @@ struct BadImage {
     const char* message;
 };
 
-tinygltf::Image badImage(int width, int height, int components, int bits, std::size_t bytes)
-{
-    tinygltf::Image result;
-    result.uri = "bad.png";
-    result.width = width;
-    result.height = height;
-    result.component = components;
-    result.bits = bits;
-    result.image.assign(bytes, 7);
-    return result;
-}
-
 class BadImages : public TextureTest, public ::testing::WithParamInterface<BadImage> {};
 
 } // namespace
@@ -245,20 +225,20 @@ TEST_P(BadImages, AreLoggedAndNotUploaded)
 INSTANTIATE_TEST_SUITE_P(
     TextureTest, BadImages,
     ::testing::Values(
-        BadImage{"TwoComponents", badImage(2, 2, 2, 8, 8), "unknown image format"},
-        BadImage{"OneComponent", badImage(2, 2, 1, 8, 4), "unknown image format"},
-        BadImage{"TooFewBytes", badImage(4, 4, 4, 8, 63),
-                 "Image bad.png (4 x 4 pixels, 4 components of 8 bits) does not match its 63 bytes of pixel data; it is not uploaded."},
-        BadImage{"SixteenBitsInEightBitData", badImage(4, 4, 4, 16, 64),
-                 "Image bad.png (4 x 4 pixels, 4 components of 16 bits) does not match its 64 bytes of pixel data; it is not uploaded."},
-        BadImage{"ThirtyTwoBits", badImage(1, 1, 4, 32, 16),
-                 "Image bad.png (1 x 1 pixels, 4 components of 32 bits) does not match its 16 bytes of pixel data; it is not uploaded."},
-        BadImage{"NegativeWidth", badImage(-4, 4, 4, 8, 64),
-                 "Image bad.png (-4 x 4 pixels, 4 components of 8 bits) does not match its 64 bytes of pixel data; it is not uploaded."},
-        BadImage{"HugeSizeWithLittleData", badImage(65536, 65536, 4, 8, 16),
-                 "Image bad.png (65536 x 65536 pixels, 4 components of 8 bits) does not match its 16 bytes of pixel data; it is not uploaded."},
-        BadImage{"NoPixels", badImage(0, 0, 3, 8, 0),
-                 "Image bad.png (0 x 0 pixels, 3 components of 8 bits) does not match its 0 bytes of pixel data; it is not uploaded."}),
+        BadImage{"TwoComponents", image(2, 2, 2, 8, 8), "unknown image format"},
+        BadImage{"OneComponent", image(2, 2, 1, 8, 4), "unknown image format"},
+        BadImage{"TooFewBytes", image(4, 4, 4, 8, 63),
+                 "Image test.png (4 x 4 pixels, 4 components of 8 bits) does not match its 63 bytes of pixel data; it is not uploaded."},
+        BadImage{"SixteenBitsInEightBitData", image(4, 4, 4, 16, 64),
+                 "Image test.png (4 x 4 pixels, 4 components of 16 bits) does not match its 64 bytes of pixel data; it is not uploaded."},
+        BadImage{"ThirtyTwoBits", image(1, 1, 4, 32, 16),
+                 "Image test.png (1 x 1 pixels, 4 components of 32 bits) does not match its 16 bytes of pixel data; it is not uploaded."},
+        BadImage{"NegativeWidth", image(-4, 4, 4, 8, 64),
+                 "Image test.png (-4 x 4 pixels, 4 components of 8 bits) does not match its 64 bytes of pixel data; it is not uploaded."},
+        BadImage{"HugeSizeWithLittleData", image(65536, 65536, 4, 8, 16),
+                 "Image test.png (65536 x 65536 pixels, 4 components of 8 bits) does not match its 16 bytes of pixel data; it is not uploaded."},
+        BadImage{"NoPixels", image(0, 0, 3, 8, 0),
+                 "Image test.png (0 x 0 pixels, 3 components of 8 bits) does not match its 0 bytes of pixel data; it is not uploaded."}),
     [](const ::testing::TestParamInfo<BadImage>& testCase) { return std::string(testCase.param.name); });
 
 namespace {

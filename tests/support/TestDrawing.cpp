@@ -134,19 +134,31 @@ void main() { fragColor = color; }
 )");
 }
 
+bool vertexAttributeEnabled(GLuint vertexArray, GLuint location)
+{
+    GLint enabled = 0;
+    glGetVertexArrayIndexediv(vertexArray, location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    return enabled != 0;
+}
+
+std::vector<std::uint8_t> readTexImageRGBA8(GLenum bindTarget, GLuint texture, GLenum imageTarget, GLint level)
+{
+    glBindTexture(bindTarget, texture);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(imageTarget, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(imageTarget, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(imageTarget, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(bindTarget, 0);
+    return texels;
+}
+
 std::vector<std::uint8_t> readCubeFaceRGBA8(GLuint texture, int face, GLint level)
 {
     const auto target = static_cast<GLenum>(static_cast<unsigned>(GL_TEXTURE_CUBE_MAP_POSITIVE_X) + static_cast<unsigned>(face));
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    GLint width = 0;
-    GLint height = 0;
-    glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &height);
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(target, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    return texels;
+    return readTexImageRGBA8(GL_TEXTURE_CUBE_MAP, texture, target, level);
 }
 
 } // namespace ZORVA::Testing

@@ -55,8 +55,15 @@ public:
 // Positions (attribute 0) under the uniform "transform", every fragment the uniform "color".
 TestProgram flatColorProgram();
 
-// Level `level` of one face (0 to 5: +X, -X, +Y, -Y, +Z, -Z) of a cube map as RGBA8, read with
-// glGetTexImage.
+// Whether attribute `location` of a vertex array is enabled.
+bool vertexAttributeEnabled(gl::GLuint vertexArray, gl::GLuint location);
+
+// One level of a texture image as RGBA8, read with glGetTexImage: the texture is bound to
+// bindTarget (GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP) and imageTarget names the image (the same, or
+// one cube face).
+std::vector<std::uint8_t> readTexImageRGBA8(gl::GLenum bindTarget, gl::GLuint texture, gl::GLenum imageTarget,
+                                            gl::GLint level);
+// Level `level` of one face (0 to 5: +X, -X, +Y, -Y, +Z, -Z) of a cube map as RGBA8.
 std::vector<std::uint8_t> readCubeFaceRGBA8(gl::GLuint texture, int face, gl::GLint level);
 
 } // namespace ZORVA::Testing
