@@ -3,6 +3,8 @@
 // components are declared beside that system.
 
 #include "Signature.hpp"
+#include "components/AABBComponent.hpp"
+#include "components/CameraComponent.hpp"
 #include "components/ParentComponent.hpp"
 #include "components/TransformComponent.hpp"
 
@@ -10,5 +12,7 @@ namespace ZORVA::Engine {
 
 struct TransformSignature : Signature<TransformComponent> {};
 struct ParentSignature : Signature<ParentComponent> {};
+struct AABBSignature : Signature<TransformComponent, AABBComponent> {};
+struct CameraSignature : Signature<CameraComponent, TransformComponent> {};
 
 } // namespace ZORVA::Engine
