@@ -44,6 +44,8 @@ zorva_require_pkgconfig(STB stb libstb-dev)
 
 if(ZORVA_BUILD_TESTS)
   zorva_require_package(GTest "libgtest-dev libgmock-dev" CONFIG)
+  # The window tests read what the engine's window presents from the X server.
+  zorva_require_package(X11 libx11-dev)
   include(GoogleTest)
 endif()
 if(ZORVA_BUILD_BENCHMARKS)

@@ -1,7 +1,13 @@
 #include "GLContext.hpp"
 
+#include "EntityManager.hpp"
+#include "Runtime.hpp"
+#include "SystemManager.hpp"
+#include "systems/WindowSystem.hpp"
+
 #include <SDL2/SDL.h>
 #include <glbinding/Binding.h>
+#include <imgui.h>
 
 #include <stdexcept>
 
@@ -110,6 +116,42 @@ void GLTest::TearDown()
         glFinish();
     }
     glContext.reset();
+}
+
+void EngineWindowTest::SetUp()
+{
+    runtime = std::make_unique<Engine::Runtime>();
+    try {
+        Engine::Runtime::getSystemManager().registerSystem<Engine::WindowSystem>();
+    } catch (const std::exception& error) {
+        FAIL() << "No OpenGL context for the test: the WindowSystem failed: " << error.what();
+    }
+    enableDebugOutput();
+    ImGui::GetIO().IniFilename = nullptr;
+    SDL_HideWindow(window());
+}
+
+void EngineWindowTest::TearDown()
+{
+    if (Engine::Runtime::getSystemManager().systems.count(typeid(Engine::WindowSystem)) != 0) {
+        glFinish();
+    }
+    runtime.reset();
+}
+
+Engine::WindowSystem& EngineWindowTest::windowSystem() const
+{
+    return *Engine::Runtime::getSystemManager().getSystem<Engine::WindowSystem>();
+}
+
+SDL_Window* EngineWindowTest::window() const
+{
+    return windowSystem().window;
+}
+
+void EngineWindowTest::showWindow()
+{
+    SDL_ShowWindow(window());
 }
 
 std::vector<std::uint8_t> readPixelsRGBA8(int x, int y, int width, int height)

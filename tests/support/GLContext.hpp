@@ -1,7 +1,8 @@
 #pragma once
-// The OpenGL test fixture: a hidden SDL window with an OpenGL 4.5 core context, glbinding
-// initialised and debug output on. Any error message the driver reports fails the running test.
-// Read-back helpers for pixels, textures and buffers live here too.
+// The OpenGL test fixtures: GLTest (a hidden SDL window of its own with an OpenGL 4.5 core
+// context) and EngineWindowTest (the engine's own WindowSystem), both with glbinding initialised
+// and debug output on. Any error message the driver reports fails the running test.
+// Read-back helpers for pixels, textures, buffers and the presented picture live here too.
 
 #include <glbinding/gl/gl.h>
 
@@ -14,6 +15,11 @@
 #include <vector>
 
 struct SDL_Window;
+
+namespace ZORVA::Engine {
+class Runtime;
+class WindowSystem;
+} // namespace ZORVA::Engine
 
 namespace ZORVA::Testing {
 
@@ -53,6 +59,28 @@ protected:
 
     std::unique_ptr<GLContext> glContext;
 };
+
+// Base fixture of tests about the engine's window: a Runtime with the WindowSystem registered
+// first (its shut-down releases the window last), debug output on, the window hidden, and the
+// overlay's settings file off (tests run in parallel from one directory). A window that cannot be
+// made fails the test with the reason.
+class EngineWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Engine::WindowSystem& windowSystem() const;
+    SDL_Window* window() const;
+    // Maps the window: what it presents can then be read back, and the pointer can enter it.
+    void showWindow();
+
+    std::unique_ptr<Engine::Runtime> runtime;
+};
+
+// RGBA8 pixels of what the shown window displays now (after a buffer swap), read from the X
+// server: x, y from the bottom-left corner and rows bottom to top, like readPixelsRGBA8.
+// Throws std::logic_error for a hidden window, std::runtime_error off X11.
+std::vector<std::uint8_t> readPresentedPixelsRGBA8(SDL_Window* window, int x, int y, int width, int height);
 
 // RGBA8 pixels of the bound read framebuffer, rows bottom to top.
 std::vector<std::uint8_t> readPixelsRGBA8(int x, int y, int width, int height);
