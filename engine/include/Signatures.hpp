@@ -5,6 +5,7 @@
 #include "Signature.hpp"
 #include "components/AABBComponent.hpp"
 #include "components/CameraComponent.hpp"
+#include "components/InputComponent.hpp"
 #include "components/ParentComponent.hpp"
 #include "components/TransformComponent.hpp"
 
@@ -14,5 +15,7 @@ struct TransformSignature : Signature<TransformComponent> {};
 struct ParentSignature : Signature<ParentComponent> {};
 struct AABBSignature : Signature<TransformComponent, AABBComponent> {};
 struct CameraSignature : Signature<CameraComponent, TransformComponent> {};
+// Every entity that receives action states (registered by the InputSystem).
+struct InputSignature : Signature<InputComponent> {};
 
 } // namespace ZORVA::Engine
