@@ -46,6 +46,16 @@ namespace {
         return event;
     }
 
+    // The window's close button.
+    SDL_Event closeEvent(SDL_Window* window)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = SDL_GetWindowID(window);
+        return event;
+    }
+
     void push(SDL_Event event)
     {
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
@@ -330,15 +340,9 @@ TEST_P(InputSystemCloseTest, CloseRequestEmitsQuitAndTheLoopEndsAfterThatFrame)
     std::vector<std::string> calls;
     inputSystem().addInputMapper(std::make_shared<RecordingMapper>("A", calls, std::vector<std::type_index>{}));
 
-    SDL_Event request{};
-    if (GetParam().windowClose) {
-        request.type = SDL_WINDOWEVENT;
-        request.window.event = SDL_WINDOWEVENT_CLOSE;
-        request.window.windowID = SDL_GetWindowID(window());
-    } else {
-        request.type = SDL_QUIT;
-    }
-    push(request);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(GetParam().windowClose ? closeEvent(window()) : quit);
     runtime->run();
 
     EXPECT_EQ(frames, 1);
@@ -370,11 +374,7 @@ TEST_F(InputSystemTest, WhileTheOverlayWantsTheMouseNoMapperSeesAnEventButAClose
     push(keyEvent(SDL_KEYUP, SDLK_ESCAPE));
     push(keyEvent(SDL_KEYUP, SDLK_F8));
     push(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = SDL_GetWindowID(window());
-    push(close);
+    push(closeEvent(window()));
     frame();
 
     EXPECT_TRUE(calls.empty()) << calls.front();

@@ -84,6 +84,8 @@ TEST(WindowSystem, OpensA1024x768ZorvaEngineWindowWithACurrentCoreContext)
     auto logs = LogCapture::both();
     Runtime::getSystemManager().registerSystem<WindowSystem>();
     WindowSystem& windowSystem = *Runtime::getSystemManager().getSystem<WindowSystem>();
+    // The overlay keeps its window state in the working directory.
+    EXPECT_STREQ(ImGui::GetIO().IniFilename, "imgui.ini");
     ImGui::GetIO().IniFilename = nullptr;
 
     EXPECT_STREQ(SDL_GetWindowTitle(windowSystem.window), "ZORVA Engine");
