@@ -1,0 +1,179 @@
+#version 450 core
+// Point and spot lights: shades the G-buffer pixels inside the light volume (the stencil pass
+// selected them; only back faces are drawn, so each pixel once). Output: the light's radiance
+// towards the camera, added to the lighting image.
+
+layout(std140, binding = 1) uniform CameraBlock {
+    mat4 viewProjection;
+    mat4 projection;
+    mat4 view;
+    vec3 position;
+} camera;
+
+struct Light {
+    vec4 lightPosition;
+    vec4 direction;
+    vec4 diffuse;
+    vec4 ambient;
+    vec4 specular;
+    float attConstant;
+    float attLinear;
+    float attQuadratic;
+    float coneAngle;
+    float coneBlend;
+    int directional;
+};
+uniform Light light;
+
+layout(binding = 0) uniform sampler2D gPosition;
+layout(binding = 1) uniform sampler2D gNormal;
+layout(binding = 2) uniform sampler2D gAlbedoRoughness;
+layout(binding = 4) uniform sampler2D gEmissionMetallic;
+
+uniform int debugLightVolumes;
+
+layout(location = 0) out vec4 colour;
+
+const float PI = 3.14159265;
+const float MAX_LIGHT_RADIANCE = 16384.0;
+const float MIN_ROUGHNESS = 0.05;
+
+struct Surface {
+    vec3 position;
+    vec3 normal;
+    vec3 albedo;
+    float roughness;
+    float metallic;
+};
+
+vec3 finite(vec3 v)
+{
+    return mix(v, vec3(0.0), bvec3(uvec3(isnan(v)) | uvec3(isinf(v))));
+}
+
+vec3 safeNormalize(vec3 v, vec3 fallback)
+{
+    float lengthSquared = dot(v, v);
+    return (lengthSquared > 1.0e-24 && !isinf(lengthSquared)) ? v * inversesqrt(lengthSquared)
+                                                               : fallback;
+}
+
+float largest(vec3 v)
+{
+    return max(v.r, max(v.g, v.b));
+}
+
+bool readSurface(ivec2 pixel, out Surface surface)
+{
+    vec4 p = texelFetch(gPosition, pixel, 0);
+    vec3 n = texelFetch(gNormal, pixel, 0).xyz;
+    vec4 albedoRoughness = texelFetch(gAlbedoRoughness, pixel, 0);
+    surface.position = p.xyz;
+    surface.normal = safeNormalize(n, vec3(0.0));
+    surface.albedo = clamp(albedoRoughness.rgb, 0.0, 1.0);
+    surface.roughness = clamp(albedoRoughness.a, MIN_ROUGHNESS, 1.0);
+    surface.metallic = clamp(texelFetch(gEmissionMetallic, pixel, 0).a, 0.0, 1.0);
+    return p.w > 0.5 && dot(surface.normal, surface.normal) > 0.5;
+}
+
+// Cone factor of a spot light for the direction from the light to the surface.
+float coneFactor(vec3 fromLight)
+{
+    if (light.coneAngle >= 360.0) {
+        return 1.0;
+    }
+    vec3 axis = light.direction.xyz;
+    if (dot(axis, axis) < 1.0e-12) {
+        return 1.0;
+    }
+    float outer = cos(radians(clamp(light.coneAngle, 0.0, 360.0) * 0.5));
+    float inner = cos(radians(clamp(light.coneAngle, 0.0, 360.0) * 0.5 * (1.0 - clamp(light.coneBlend, 0.0, 1.0))));
+    float cosine = dot(fromLight, normalize(axis));
+    if (inner - outer < 1.0e-4) {
+        return cosine >= outer ? 1.0 : 0.0;
+    }
+    return smoothstep(outer, inner, cosine);
+}
+
+// Fades a positioned light to 0 at the radius of its light volume.
+float rangeWindow(float distanceToLight)
+{
+    float range = sqrt(max(largest(light.diffuse.rgb), 0.0) / 3.0);
+    if (!(range > 0.0)) {
+        return 0.0;
+    }
+    float ratio = distanceToLight / range;
+    float window = clamp(1.0 - ratio * ratio * ratio * ratio, 0.0, 1.0);
+    return window * window;
+}
+
+float distributionGGX(float nDotH, float roughness)
+{
+    float alpha = roughness * roughness;
+    float alpha2 = alpha * alpha;
+    float d = nDotH * nDotH * (alpha2 - 1.0) + 1.0;
+    return alpha2 / (PI * d * d);
+}
+
+float geometrySmith(float nDotV, float nDotL, float roughness)
+{
+    float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
+    return (nDotV / (nDotV * (1.0 - k) + k)) * (nDotL / (nDotL * (1.0 - k) + k));
+}
+
+vec3 fresnelSchlick(float cosine, vec3 f0)
+{
+    return f0 + (1.0 - f0) * pow(1.0 - clamp(cosine, 0.0, 1.0), 5.0);
+}
+
+// The radiance that `light` sends from the surface towards the camera, times shadow.
+vec3 shadeLight(Surface surface, float shadow)
+{
+    vec3 l;
+    float attenuation;
+    if (light.directional != 0) {
+        l = safeNormalize(-light.direction.xyz, vec3(0.0, 1.0, 0.0));
+        attenuation = 1.0 / max(light.attConstant, 1.0e-4);
+    } else {
+        vec3 toLight = light.lightPosition.xyz - surface.position;
+        float d = length(toLight);
+        l = d > 1.0e-6 ? toLight / d : surface.normal;
+        attenuation = 1.0 / max(light.attConstant + light.attLinear * d + light.attQuadratic * d * d,
+                                1.0e-4);
+        attenuation *= rangeWindow(d) * coneFactor(-l);
+    }
+
+    vec3 n = surface.normal;
+    vec3 v = safeNormalize(camera.position - surface.position, n);
+    vec3 h = safeNormalize(v + l, n);
+    float nDotL = max(dot(n, l), 0.0);
+    float nDotV = max(dot(n, v), 1.0e-4);
+    float nDotH = max(dot(n, h), 0.0);
+
+    vec3 f0 = mix(vec3(0.04), surface.albedo, surface.metallic);
+    vec3 fresnel = fresnelSchlick(max(dot(h, v), 0.0), f0);
+    vec3 specular = distributionGGX(nDotH, surface.roughness)
+                    * geometrySmith(nDotV, nDotL, surface.roughness) * fresnel
+                    / max(4.0 * nDotV * nDotL, 1.0e-4);
+    vec3 specularTint = max(light.specular.rgb, 0.0) / max(1.0, largest(light.specular.rgb));
+    vec3 diffuse = (1.0 - fresnel) * (1.0 - surface.metallic) * surface.albedo / PI;
+
+    vec3 radiance = max(light.diffuse.rgb, 0.0);
+    vec3 direct = (diffuse + specular * specularTint) * radiance * nDotL * attenuation * shadow;
+    vec3 ambient = max(light.ambient.rgb, 0.0) * surface.albedo / PI * attenuation;
+    return clamp(finite(direct + ambient), 0.0, MAX_LIGHT_RADIANCE);
+}
+
+void main()
+{
+    Surface surface;
+    if (!readSurface(ivec2(gl_FragCoord.xy), surface)) {
+        colour = vec4(0.0);
+        return;
+    }
+    vec3 result = shadeLight(surface, 1.0);
+    if (debugLightVolumes == 1) {
+        result += clamp(max(light.diffuse.rgb, 0.0) * 0.1, 0.0, MAX_LIGHT_RADIANCE);
+    }
+    colour = vec4(clamp(result, 0.0, MAX_LIGHT_RADIANCE), 0.0);
+}
