@@ -45,6 +45,11 @@ struct ProgramCase {
     std::function<KeptLocations(Shader&)> kept;
 };
 
+void PrintTo(const ProgramCase& programCase, std::ostream* stream)
+{
+    *stream << programCase.name;
+}
+
 const std::vector<std::string> lightMembers = {
     "light.lightPosition", "light.direction", "light.diffuse", "light.ambient",
     "light.specular", "light.attConstant", "light.attLinear", "light.attQuadratic",

@@ -17,9 +17,12 @@ layout(binding = 13) uniform sampler2DMS debugTextureMultiSampled;
 
 layout(location = 0) out vec4 colour;
 
-vec3 finite(vec3 v)
+const float MAX_RADIANCE = 16384.0;
+
+// NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
+vec3 limitRadiance(vec3 v)
 {
-    return mix(v, vec3(0.0), bvec3(uvec3(isnan(v)) | uvec3(isinf(v))));
+    return clamp(mix(v, vec3(0.0), isnan(v)), 0.0, MAX_RADIANCE);
 }
 
 void main()
@@ -37,5 +40,5 @@ void main()
     } else {
         c = texture(debugTexture, uv).rgb;
     }
-    colour = vec4(max(finite(c), 0.0), 1.0);
+    colour = vec4(limitRadiance(c), 1.0);
 }

@@ -51,6 +51,12 @@ vec3 finite(vec3 v)
     return mix(v, vec3(0.0), bvec3(uvec3(isnan(v)) | uvec3(isinf(v))));
 }
 
+// NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
+vec3 limitRadiance(vec3 v)
+{
+    return clamp(mix(v, vec3(0.0), isnan(v)), 0.0, MAX_RADIANCE);
+}
+
 float finite(float v)
 {
     return (isnan(v) || isinf(v)) ? 0.0 : v;
@@ -131,7 +137,7 @@ void main()
     gNormal = vec4(n, 0.0);
     gAlbedoRoughness = vec4(clamp(finite(albedo), 0.0, 1.0), clamp(finite(roughness), 0.0, 1.0));
     gEmissionMetallic =
-        vec4(clamp(finite(emission), 0.0, MAX_RADIANCE), clamp(finite(metallic), 0.0, 1.0));
+        vec4(limitRadiance(emission), clamp(finite(metallic), 0.0, 1.0));
     gLinearDepth = vec4(max(finite(vertexIn.linearDepth), 0.0), max(finite(material.reflection), 0.0),
                         0.0, 0.0);
 }

@@ -26,14 +26,15 @@ const float SHUTTER_TIME = 1.0 / 60.0;
 const float MAX_BLUR = 0.04;
 const float MAX_RADIANCE = 16384.0;
 
-vec3 finite(vec3 v)
+// NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
+vec3 limitRadiance(vec3 v)
 {
-    return mix(v, vec3(0.0), bvec3(uvec3(isnan(v)) | uvec3(isinf(v))));
+    return clamp(mix(v, vec3(0.0), isnan(v)), 0.0, MAX_RADIANCE);
 }
 
 vec3 sampleImage(vec2 coordinates)
 {
-    return finite(texture(imageInput, coordinates).rgb);
+    return limitRadiance(texture(imageInput, coordinates).rgb);
 }
 
 void main()
@@ -62,5 +63,5 @@ void main()
         sum += sampleImage(uv - velocity * offset);
     }
     vec3 blurred = dot(velocity, velocity) > 0.0 ? sum / float(SAMPLES) : here;
-    colour = vec4(clamp(blurred, 0.0, MAX_RADIANCE), 1.0);
+    colour = vec4(limitRadiance(blurred), 1.0);
 }

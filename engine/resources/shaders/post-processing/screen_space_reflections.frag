@@ -38,9 +38,10 @@ const int MAX_ITERATIONS = 128;
 const float FAR_FALLBACK = 1.0e6;
 const float MAX_RADIANCE = 16384.0;
 
-vec3 finite(vec3 v)
+// NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
+vec3 limitRadiance(vec3 v)
 {
-    return mix(v, vec3(0.0), bvec3(uvec3(isnan(v)) | uvec3(isinf(v))));
+    return clamp(mix(v, vec3(0.0), isnan(v)), 0.0, MAX_RADIANCE);
 }
 
 vec3 safeNormalize(vec3 v, vec3 fallback)
@@ -220,7 +221,7 @@ void main()
         return;
     }
     ivec2 sourceTexel = clamp(ivec2(hitPixel), ivec2(0), ivec2(size) - 1);
-    vec3 colour = clamp(finite(texelFetch(imageInput, sourceTexel, 0).rgb), 0.0, MAX_RADIANCE);
+    vec3 colour = limitRadiance(texelFetch(imageInput, sourceTexel, 0).rgb);
     vec3 tint = mix(vec3(1.0), clamp(albedoRoughness.rgb, 0.0, 1.0), metallic);
     reflection = vec4(colour * tint * weight, weight);
 }

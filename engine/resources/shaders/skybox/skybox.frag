@@ -24,9 +24,10 @@ layout(location = 3) out vec4 gLinearDepth;
 const float MAX_RADIANCE = 16384.0;
 const float FAR_FALLBACK = 1.0e6;
 
-vec3 finite(vec3 v)
+// NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
+vec3 limitRadiance(vec3 v)
 {
-    return mix(v, vec3(0.0), bvec3(uvec3(isnan(v)) | uvec3(isinf(v))));
+    return clamp(mix(v, vec3(0.0), isnan(v)), 0.0, MAX_RADIANCE);
 }
 
 // The far distance of the camera's projection (perspective or orthographic).
@@ -54,7 +55,7 @@ void main()
         colour = texture(skyboxTexture, d).rgb;
     }
     unusedImage = vec4(0.0);
-    radiance = vec4(clamp(finite(colour * brightness), 0.0, MAX_RADIANCE), 1.0);
+    radiance = vec4(limitRadiance(colour * brightness), 1.0);
     gPosition = vec4(d, 0.0);
     gLinearDepth = vec4(cameraFar(), 0.0, 0.0, 0.0);
 }

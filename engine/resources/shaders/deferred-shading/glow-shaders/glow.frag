@@ -22,10 +22,15 @@ layout(location = 0) out vec4 colour;
 const float MAX_RADIANCE = 16384.0;
 const float WEIGHTS[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
 
+// NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
+vec4 limitRadiance(vec4 v)
+{
+    return clamp(mix(v, vec4(0.0), isnan(v)), 0.0, MAX_RADIANCE);
+}
+
 vec4 finiteSample(vec2 coordinates)
 {
-    vec4 v = texture(emissionInput, coordinates);
-    return mix(v, vec4(0.0), bvec4(uvec4(isnan(v)) | uvec4(isinf(v))));
+    return limitRadiance(texture(emissionInput, coordinates));
 }
 
 void main()
@@ -37,5 +42,5 @@ void main()
         sum += (finiteSample(uv + stepSize * float(i)) + finiteSample(uv - stepSize * float(i)))
                * WEIGHTS[i];
     }
-    colour = clamp(sum * brightness, 0.0, MAX_RADIANCE);
+    colour = limitRadiance(sum * brightness);
 }

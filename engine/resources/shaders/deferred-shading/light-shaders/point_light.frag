@@ -46,9 +46,10 @@ struct Surface {
     float metallic;
 };
 
-vec3 finite(vec3 v)
+// NaN becomes 0; anything above MAX_LIGHT_RADIANCE, infinity included, becomes MAX_LIGHT_RADIANCE.
+vec3 limitRadiance(vec3 v)
 {
-    return mix(v, vec3(0.0), bvec3(uvec3(isnan(v)) | uvec3(isinf(v))));
+    return clamp(mix(v, vec3(0.0), isnan(v)), 0.0, MAX_LIGHT_RADIANCE);
 }
 
 vec3 safeNormalize(vec3 v, vec3 fallback)
@@ -161,7 +162,7 @@ vec3 shadeLight(Surface surface, float shadow)
     vec3 radiance = max(light.diffuse.rgb, 0.0);
     vec3 direct = (diffuse + specular * specularTint) * radiance * nDotL * attenuation * shadow;
     vec3 ambient = max(light.ambient.rgb, 0.0) * surface.albedo / PI * attenuation;
-    return clamp(finite(direct + ambient), 0.0, MAX_LIGHT_RADIANCE);
+    return limitRadiance(direct + ambient);
 }
 
 void main()
@@ -173,7 +174,7 @@ void main()
     }
     vec3 result = shadeLight(surface, 1.0);
     if (debugLightVolumes == 1) {
-        result += clamp(max(light.diffuse.rgb, 0.0) * 0.1, 0.0, MAX_LIGHT_RADIANCE);
+        result += limitRadiance(light.diffuse.rgb * 0.1);
     }
-    colour = vec4(clamp(result, 0.0, MAX_LIGHT_RADIANCE), 0.0);
+    colour = vec4(limitRadiance(result), 0.0);
 }

@@ -11,15 +11,21 @@ layout(location = 0) out vec4 colour;
 
 const float MAX_RADIANCE = 16384.0;
 
-vec4 finite(vec4 v)
+// NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
+vec4 limitRadiance(vec4 v)
 {
-    return mix(v, vec4(0.0), bvec4(uvec4(isnan(v)) | uvec4(isinf(v))));
+    return clamp(mix(v, vec4(0.0), isnan(v)), 0.0, MAX_RADIANCE);
+}
+
+vec3 limitRadiance(vec3 v)
+{
+    return clamp(mix(v, vec3(0.0), isnan(v)), 0.0, MAX_RADIANCE);
 }
 
 void main()
 {
-    vec3 base = finite(texture(image, uv)).rgb;
-    vec4 reflected = finite(texture(reflection, uv));
+    vec3 base = limitRadiance(texture(image, uv)).rgb;
+    vec4 reflected = limitRadiance(texture(reflection, uv));
     float weight = clamp(reflected.a, 0.0, 1.0);
-    colour = vec4(clamp(base * (1.0 - weight) + max(reflected.rgb, 0.0), 0.0, MAX_RADIANCE), 1.0);
+    colour = vec4(limitRadiance(base * (1.0 - weight) + reflected.rgb), 1.0);
 }
