@@ -188,6 +188,41 @@ GLuint createFloatTexture(int width, int height, GLenum format, const std::vecto
     return texture;
 }
 
+TestGBuffer::TestGBuffer(int width, int height, const std::vector<GBufferPixel>& pixels)
+{
+    std::vector<glm::vec4> positions;
+    std::vector<glm::vec4> normals;
+    std::vector<glm::vec4> albedoRoughnesses;
+    std::vector<glm::vec4> emissionMetallics;
+    std::vector<glm::vec4> linearDepths;
+    for (const GBufferPixel& pixel : pixels) {
+        positions.push_back(pixel.position);
+        normals.push_back(glm::vec4(pixel.normal, 0.0f));
+        albedoRoughnesses.push_back(glm::vec4(pixel.albedo, pixel.roughness));
+        emissionMetallics.push_back(glm::vec4(pixel.emission, pixel.metallic));
+        linearDepths.push_back(glm::vec4(pixel.linearDepth, pixel.reflection, 0.0f, 0.0f));
+    }
+    position = createFloatTexture(width, height, GL_RGBA32F, positions);
+    normal = createFloatTexture(width, height, GL_RGB16F, normals);
+    albedoRoughness = createFloatTexture(width, height, GL_RGBA16F, albedoRoughnesses);
+    emissionMetallic = createFloatTexture(width, height, GL_RGBA16F, emissionMetallics);
+    linearDepth = createFloatTexture(width, height, GL_RG32F, linearDepths);
+}
+
+TestGBuffer::~TestGBuffer()
+{
+    const GLuint names[] = {position, normal, albedoRoughness, emissionMetallic, linearDepth};
+    glDeleteTextures(5, names);
+}
+
+void TestGBuffer::bindForLights() const
+{
+    glBindTextureUnit(0, position);
+    glBindTextureUnit(1, normal);
+    glBindTextureUnit(2, albedoRoughness);
+    glBindTextureUnit(4, emissionMetallic);
+}
+
 bool noShaderObjectsExist(GLuint limit)
 {
     for (GLuint name = 1; name <= limit; ++name) {

@@ -78,6 +78,38 @@ private:
 // width x height, rows bottom to top; a single value fills every texel).
 gl::GLuint createFloatTexture(int width, int height, gl::GLenum format, const std::vector<glm::vec4>& texels);
 
+// One pixel of a G-buffer in the engine's layout (engine/resources/shaders/README.md). The
+// default is a pixel that nothing drew (all zeros).
+struct GBufferPixel {
+    glm::vec4 position{0.0f};   // w 1 on a surface, 0 for sky (xyz a direction) or nothing
+    glm::vec3 normal{0.0f};
+    glm::vec3 albedo{0.0f};
+    float roughness = 0.0f;
+    glm::vec3 emission{0.0f};
+    float metallic = 0.0f;
+    float linearDepth = 0.0f;
+    float reflection = 0.0f;
+};
+
+// The five G-buffer textures in the engine's formats, filled from pixels (rows bottom to top).
+class TestGBuffer {
+public:
+    TestGBuffer(int width, int height, const std::vector<GBufferPixel>& pixels);
+    ~TestGBuffer();
+    TestGBuffer(const TestGBuffer&) = delete;
+    TestGBuffer& operator=(const TestGBuffer&) = delete;
+
+    // Binds position, normal, albedo-roughness and emission-metallic on units 0, 1, 2 and 4,
+    // as the light passes do.
+    void bindForLights() const;
+
+    gl::GLuint position = 0;
+    gl::GLuint normal = 0;
+    gl::GLuint albedoRoughness = 0;
+    gl::GLuint emissionMetallic = 0;
+    gl::GLuint linearDepth = 0;
+};
+
 // True when no shader or program object with a name in 1..limit exists (nothing leaked).
 bool noShaderObjectsExist(gl::GLuint limit = 256);
 
