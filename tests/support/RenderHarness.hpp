@@ -30,7 +30,8 @@ private:
 };
 
 // Colour attachment i is a texture of formats[i] (a sized float or normalised format); with
-// depthStencil a GL_DEPTH24_STENCIL8 renderbuffer. Every attachment is a draw buffer.
+// depthStencil a GL_DEPTH24_STENCIL8 renderbuffer. Every attachment is a draw buffer. The
+// constructor leaves it bound with the viewport at its size.
 class TestFramebuffer {
 public:
     TestFramebuffer(int width, int height, const std::vector<gl::GLenum>& formats, bool depthStencil = false);
