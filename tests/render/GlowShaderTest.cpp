@@ -55,12 +55,8 @@ TEST_F(GlowShaderTest, SettersSetTheDirectionAndBindTheInputOnUnitFour)
     EXPECT_EQ(value, 4);
     glGetUniformiv(shader.program, shader.horizontalLocation, &value);
     EXPECT_EQ(value, 1);
-    GLint active = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    EXPECT_EQ(static_cast<GLenum>(active), GL_TEXTURE4);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    EXPECT_EQ(activeTextureUnit(), GL_TEXTURE4);
+    EXPECT_EQ(boundTexture2D(), texture);
 
     shader.setHorizontal(false);
     glGetUniformiv(shader.program, shader.horizontalLocation, &value);

@@ -26,12 +26,8 @@ TEST_F(TextureDebugShaderTest, SetTextureSelectsTheSingleSampledPathOnUnitOne)
     EXPECT_EQ(value, 0);
     glGetUniformiv(shader.program, shader.debugTextureLocation, &value);
     EXPECT_EQ(value, 1);
-    GLint active = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    EXPECT_EQ(static_cast<GLenum>(active), GL_TEXTURE1);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    EXPECT_EQ(activeTextureUnit(), GL_TEXTURE1);
+    EXPECT_EQ(boundTexture2D(), texture);
     glDeleteTextures(1, &texture);
 }
 

@@ -221,6 +221,20 @@ void TestGBuffer::bindForLights() const
     glBindTextureUnit(4, emissionMetallic);
 }
 
+GLenum activeTextureUnit()
+{
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    return static_cast<GLenum>(unit);
+}
+
+GLuint boundTexture2D()
+{
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    return static_cast<GLuint>(texture);
+}
+
 bool noShaderObjectsExist(GLuint limit)
 {
     for (GLuint name = 1; name <= limit; ++name) {

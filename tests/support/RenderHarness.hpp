@@ -111,6 +111,10 @@ public:
     gl::GLuint linearDepth = 0;
 };
 
+// The active texture unit and the 2D texture bound on it.
+gl::GLenum activeTextureUnit();
+gl::GLuint boundTexture2D();
+
 // True when no shader or program object with a name in 1..limit exists (nothing leaked).
 bool noShaderObjectsExist(gl::GLuint limit = 256);
 

@@ -87,10 +87,18 @@ void main()
 {
     vec3 p = vertexIn.worldPosition;
     vec3 toCamera = safeNormalize(camera.position - p, vec3(0.0, 0.0, 1.0));
-    vec3 faceNormal = safeNormalize(cross(dFdx(p), dFdy(p)), toCamera);
-    vec3 n = safeNormalize(vertexIn.worldNormal, faceNormal);
-    if (!gl_FrontFacing) {
-        n = -n;
+    vec3 n;
+    if (dot(vertexIn.worldNormal, vertexIn.worldNormal) > 1.0e-24) {
+        n = normalize(vertexIn.worldNormal);
+        if (!gl_FrontFacing) {
+            n = -n;
+        }
+    } else {
+        // A mesh without normals: the face's own, turned towards the camera.
+        n = safeNormalize(cross(dFdx(p), dFdy(p)), toCamera);
+        if (dot(n, toCamera) < 0.0) {
+            n = -n;
+        }
     }
 
     if (useNormalTexture == 1) {

@@ -17,28 +17,33 @@ using namespace gl;
 namespace ZORVA::RenderCore {
 
 namespace {
-    std::string shaderInfoLog(GLuint shader)
+    enum class ObjectKind { Shader, Program };
+
+    // The info log of a shader or program object, up to its first NUL; empty when there is none.
+    std::string infoLog(GLuint object, ObjectKind kind)
     {
         GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        if (kind == ObjectKind::Shader) {
+            glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+        } else {
+            glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+        }
         if (length <= 0) {
             return {};
         }
         std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        if (kind == ObjectKind::Shader) {
+            glGetShaderInfoLog(object, length, nullptr, log.data());
+        } else {
+            glGetProgramInfoLog(object, length, nullptr, log.data());
+        }
         return std::string(log.data());
     }
 
-    std::string programInfoLog(GLuint program)
+    // Names the program in driver messages and frame captures.
+    void label(GLuint program, const std::string& name)
     {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        if (length <= 0) {
-            return {};
-        }
-        std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-        return std::string(log.data());
+        glObjectLabel(GL_PROGRAM, program, static_cast<GLsizei>(name.size()), name.c_str());
     }
 
     // A compiled shader object, or 0 with the info log in log.
@@ -51,7 +56,7 @@ namespace {
         GLint status = 0;
         glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
         if (status == 0) {
-            log = shaderInfoLog(shader);
+            log = infoLog(shader, ObjectKind::Shader);
             glDeleteShader(shader);
             return 0;
         }
@@ -109,7 +114,7 @@ GLuint createShaderProgram(std::string vertexPath, std::string fragmentPath)
     GLint status = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status == 0) {
-        log = programInfoLog(program);
+        log = infoLog(program, ObjectKind::Program);
         glDeleteProgram(program);
         glDeleteShader(vertex);
         glDeleteShader(fragment);
@@ -119,6 +124,7 @@ GLuint createShaderProgram(std::string vertexPath, std::string fragmentPath)
     glDetachShader(program, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
+    label(program, vertexPath + " + " + fragmentPath);
     return program;
 }
 
@@ -137,13 +143,14 @@ GLuint createComputeShaderProgram(std::string path)
     GLint status = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status == 0) {
-        log = programInfoLog(program);
+        log = infoLog(program, ObjectKind::Program);
         glDeleteProgram(program);
         glDeleteShader(shader);
         throw std::runtime_error("Could not link shaders: " + log);
     }
     glDetachShader(program, shader);
     glDeleteShader(shader);
+    label(program, path);
     return program;
 }
 
