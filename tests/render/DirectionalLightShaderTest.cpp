@@ -2,6 +2,7 @@
 #include "systems/render-engine/materials/shaders/DirectionalLightShader.hpp"
 
 #include "GLContext.hpp"
+#include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
 
 #include <glbinding/gl/gl.h>

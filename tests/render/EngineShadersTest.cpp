@@ -15,7 +15,9 @@
 #include "systems/render-engine/materials/shaders/TextShader.hpp"
 #include "systems/render-engine/materials/shaders/TextureDebugShader.hpp"
 
+#include "CaseName.hpp"
 #include "GLContext.hpp"
+#include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
 
 #include <glbinding/gl/gl.h>
@@ -210,8 +212,7 @@ TEST_P(EngineShaders, BuildsFromItsFilesWithEveryUsedUniformLive)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEngineProgram, EngineShaders, ::testing::ValuesIn(programCases()),
-                         [](const ::testing::TestParamInfo<ProgramCase>& parameter) { return parameter.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryEngineProgram, EngineShaders, ::testing::ValuesIn(programCases()), CaseName());
 
 // The two programs without a class of their own: tone mapping and motion blur.
 

@@ -3,6 +3,8 @@
 #include "systems/render-engine/lights/PointLight.hpp"
 #include "systems/render-engine/lights/SpotLight.hpp"
 
+#include "GlmPrinters.hpp"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 

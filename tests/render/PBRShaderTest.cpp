@@ -4,6 +4,7 @@
 #include "systems/render-engine/materials/shaders/PBRShader.hpp"
 
 #include "GLContext.hpp"
+#include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
 
 #include <glbinding/gl/gl.h>
@@ -175,14 +176,20 @@ TEST_F(PBRShaderTest, TexturesMultiplyTheFactorsWhenTheirFlagsAreSet)
     glDeleteTextures(3, textures);
 }
 
-TEST_F(PBRShaderTest, NormalTextureTiltsTheNormalAlongTheTangent)
+TEST_F(PBRShaderTest, NormalTextureTiltsTheNormalAlongTheTangentOrTheTextureDirection)
 {
-    // A tangent-space normal halfway towards +tangent (+X): (0.7071, 0, 0.7071).
+    // A tangent-space normal halfway towards +tangent: (0.7071, 0, 0.7071). The quad's u grows
+    // along +X, so a mesh without tangents gets the same frame from the texture coordinates.
     const float c = 0.70710678f;
     const GLuint normal = createFloatTexture(1, 1, GL_RGBA16F, {glm::vec4(c * 0.5f + 0.5f, 0.5f, c * 0.5f + 0.5f, 1)});
     glBindTextureUnit(3, normal);
     setInt("useNormalTexture", 1);
     quad->draw();
+    expectNear(target->pixel(1, 4, 4), glm::vec4(c, 0, c, 1), 2e-3f);
+
+    target->clear(glm::vec4(0.0f));
+    FullScreenQuad withoutTangents(false);
+    withoutTangents.draw();
     expectNear(target->pixel(1, 4, 4), glm::vec4(c, 0, c, 1), 2e-3f);
     glDeleteTextures(1, &normal);
 }

@@ -3,6 +3,7 @@
 #include "systems/render-engine/materials/shaders/PointLightShader.hpp"
 
 #include "GLContext.hpp"
+#include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
 
 #include <glbinding/gl/gl.h>

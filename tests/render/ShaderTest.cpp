@@ -4,6 +4,7 @@
 #include "Runtime.hpp"
 
 #include "GLContext.hpp"
+#include "GlmPrinters.hpp"
 #include "LogCapture.hpp"
 #include "RenderHarness.hpp"
 #include "TemporaryDirectory.hpp"

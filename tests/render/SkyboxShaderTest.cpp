@@ -4,6 +4,7 @@
 #include "systems/render-engine/materials/shaders/SkyboxShader.hpp"
 
 #include "GLContext.hpp"
+#include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
 
 #include <glbinding/gl/gl.h>

@@ -1,6 +1,7 @@
 #include "systems/render-engine/materials/shaders/TextureDebugShader.hpp"
 
 #include "GLContext.hpp"
+#include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
 
 #include <glbinding/gl/gl.h>

@@ -10,7 +10,7 @@ using namespace gl;
 
 namespace ZORVA::Testing {
 
-FullScreenQuad::FullScreenQuad()
+FullScreenQuad::FullScreenQuad(bool withTangents)
 {
     const float positions[] = {-1, 1, 0, -1, -1, 0, 1, -1, 0, 1, 1, 0};
     const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
@@ -29,7 +29,8 @@ FullScreenQuad::FullScreenQuad()
                       {normals, sizeof(normals), 3},
                       {uvs, sizeof(uvs), 2},
                       {tangents, sizeof(tangents), 3}};
-    for (GLuint location = 0; location < 4; ++location) {
+    const GLuint attributeCount = withTangents ? 4 : 3;
+    for (GLuint location = 0; location < attributeCount; ++location) {
         glBindBuffer(GL_ARRAY_BUFFER, buffers[location]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(attributes[location].bytes),
                      attributes[location].data, GL_STATIC_DRAW);

@@ -13,11 +13,11 @@
 
 namespace ZORVA::Testing {
 
-// Positions (-1, 1, 0), (-1, -1, 0), (1, -1, 0), (1, 1, 0), normals +Z, uvs 0..1, tangents +X,
-// indices 0 1 2 0 2 3: both triangles face the viewer.
+// Positions (-1, 1, 0), (-1, -1, 0), (1, -1, 0), (1, 1, 0), normals +Z, uvs 0..1, tangents +X
+// (attribute 3 left disabled without them), indices 0 1 2 0 2 3: both triangles face the viewer.
 class FullScreenQuad {
 public:
-    FullScreenQuad();
+    explicit FullScreenQuad(bool withTangents = true);
     ~FullScreenQuad();
     FullScreenQuad(const FullScreenQuad&) = delete;
     FullScreenQuad& operator=(const FullScreenQuad&) = delete;
