@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <fstream>
+#include <initializer_list>
 #include <utility>
 #include <iostream>
 #include <stdexcept>
@@ -62,6 +63,35 @@ namespace {
         }
         return shader;
     }
+
+    // Links the compiled shaders into a program and deletes them. On failure every object made
+    // for the build is deleted before the throw.
+    GLuint link(std::initializer_list<GLuint> shaders, const std::string& name)
+    {
+        const GLuint program = glCreateProgram();
+        for (const GLuint shader : shaders) {
+            glAttachShader(program, shader);
+        }
+        glLinkProgram(program);
+        GLint status = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &status);
+        if (status == 0) {
+            const std::string log = infoLog(program, ObjectKind::Program);
+            glDeleteProgram(program);
+            for (const GLuint shader : shaders) {
+                glDeleteShader(shader);
+            }
+            throw std::runtime_error("Could not link shaders: " + log);
+        }
+        for (const GLuint shader : shaders) {
+            glDetachShader(program, shader);
+        }
+        for (const GLuint shader : shaders) {
+            glDeleteShader(shader);
+        }
+        label(program, name);
+        return program;
+    }
 } // namespace
 
 std::string readFile(std::string path)
@@ -107,25 +137,7 @@ GLuint createShaderProgram(std::string vertexPath, std::string fragmentPath)
         throw std::runtime_error("[" + fragmentPath + "] Could not compile fragment shaders." + log);
     }
 
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint status = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status == 0) {
-        log = infoLog(program, ObjectKind::Program);
-        glDeleteProgram(program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        throw std::runtime_error("Could not link shaders: " + log);
-    }
-    glDetachShader(program, vertex);
-    glDetachShader(program, fragment);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    label(program, vertexPath + " + " + fragmentPath);
-    return program;
+    return link({vertex, fragment}, vertexPath + " + " + fragmentPath);
 }
 
 GLuint createComputeShaderProgram(std::string path)
@@ -137,21 +149,7 @@ GLuint createComputeShaderProgram(std::string path)
     if (shader == 0) {
         throw std::runtime_error("Could not compile shader. (" + path + ")\n" + log);
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, shader);
-    glLinkProgram(program);
-    GLint status = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status == 0) {
-        log = infoLog(program, ObjectKind::Program);
-        glDeleteProgram(program);
-        glDeleteShader(shader);
-        throw std::runtime_error("Could not link shaders: " + log);
-    }
-    glDetachShader(program, shader);
-    glDeleteShader(shader);
-    label(program, path);
-    return program;
+    return link({shader}, path);
 }
 
 Shader::Shader(std::string vertex, std::string fragment)
