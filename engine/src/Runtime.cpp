@@ -4,6 +4,7 @@
 #include "EntityManager.hpp"
 #include "EventManager.hpp"
 #include "Events.hpp"
+#include "Resources.hpp"
 #include "SystemManager.hpp"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -43,6 +44,7 @@ Runtime::~Runtime()
     std::shared_ptr<System> windowSystem = getSystemManager().detachFirst();
     getSystemManager().cleanup();
     getEntityManager().clearEntities();
+    Resources::freeResources();
     windowSystem.reset();
 }
 

@@ -82,4 +82,11 @@ std::string TemporaryFile::contents() const
     return text.str();
 }
 
+void TemporaryFile::write(const std::string& bytes) const
+{
+    std::ofstream file(filePath, std::ios::binary | std::ios::trunc);
+    file << bytes;
+    ASSERT_TRUE(file.good()) << "could not write " << filePath;
+}
+
 } // namespace ZORVA::Testing

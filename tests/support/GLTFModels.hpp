@@ -62,6 +62,8 @@ public:
 
     const std::string& path() const { return filePath; }
     std::string contents() const;
+    // Writes (or overwrites) the file with exactly these bytes.
+    void write(const std::string& bytes) const;
 
 private:
     std::string filePath;
