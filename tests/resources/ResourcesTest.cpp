@@ -6,6 +6,7 @@
 #include "System.hpp"
 #include "SystemManager.hpp"
 #include "components/MeshComponent.hpp"
+#include "systems/WindowSystem.hpp"
 #include "systems/render-engine/materials/Material.hpp"
 #include "systems/render-engine/meshes/Mesh.hpp"
 #include "systems/render-engine/meshes/Sphere.hpp"
@@ -18,6 +19,7 @@
 #include "LogCapture.hpp"
 #include "TestDrawing.hpp"
 
+#include <SDL2/SDL_video.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <stb_image_write.h>
@@ -453,74 +455,58 @@ TEST_F(ResourcesTest, FreedObjectLivesOnWithItsOtherHolders)
 
 // ---- shut-down ----
 
-struct ShutDownObservation {
-    bool observed = false;
-    GLboolean textureExists = GL_TRUE;
-    GLboolean cachedMeshExists = GL_TRUE;
-    GLboolean entityMeshExists = GL_TRUE;
-    bool cachesEmpty = false;
-};
-ShutDownObservation shutDown;
-GLuint cachedTextureId = 0;
-GLuint cachedMeshVao = 0;
-GLuint entityMeshVao = 0;
-
-// Stands in for the window system: it owns the OpenGL context, so it is registered first and
-// looks, as it goes, at what is left of the GPU objects.
-class ContextWindowSystem : public ZORVA::Engine::System {
+// Notes, as it goes, whether an OpenGL context was still current.
+class ContextJournalMesh : public Mesh {
 public:
-    ContextWindowSystem()
-        : context(std::make_unique<ZORVA::Testing::GLContext>())
+    explicit ContextJournalMesh(std::string name)
+        : name(std::move(name))
     {
     }
-    ~ContextWindowSystem() override
+    ~ContextJournalMesh() override
     {
-        shutDown.observed = true;
-        shutDown.textureExists = glIsTexture(cachedTextureId);
-        shutDown.cachedMeshExists = glIsVertexArray(cachedMeshVao);
-        shutDown.entityMeshExists = glIsVertexArray(entityMeshVao);
-        shutDown.cachesEmpty = Resources::textures.empty() && Resources::meshes.empty() && Resources::models.empty();
-        context.reset();
+        journal.push_back("mesh " + name + (SDL_GL_GetCurrentContext() != nullptr ? " with context" : " without context"));
     }
-    void process(std::int64_t) override {}
-
-    std::unique_ptr<ZORVA::Testing::GLContext> context;
+    std::string name;
 };
 
-TEST(ResourcesShutDown, EveryCachedObjectIsDeletedBeforeTheWindowSystemGoes)
+class ContextJournalTexture : public Texture {
+public:
+    ~ContextJournalTexture() override
+    {
+        journal.push_back(SDL_GL_GetCurrentContext() != nullptr ? "texture with context" : "texture without context");
+    }
+};
+
+TEST(ResourcesShutDown, EveryCachedObjectIsDeletedWhileTheWindowSystemsContextExists)
 {
     const TemporaryFile config("config.json");
     config.write(R"({"window": {"width": 640}})");
     {
         Runtime runtime;
-        Runtime::getSystemManager().registerSystem<ContextWindowSystem>();
+        Runtime::getSystemManager().registerSystem<ZORVA::Engine::WindowSystem>();
+        ZORVA::Testing::enableDebugOutput();
 
-        tinygltf::Model model;
-        model.images = {bufferImage(1)};
-        model.textures = {textureOf(0)};
-        cachedTextureId = Resources::loadGLTFTexture(model.textures[0], model, true, "model.gltf")->id;
-        cachedMeshVao = Resources::loadMesh<Sphere>("particle", 0.025, 4, 3)->vao;
-        Resources::models["model.gltf"] = model;
+        Resources::textures["texture"] = std::make_shared<ContextJournalTexture>();
+        Resources::loadMesh<ContextJournalMesh>("cached", "cached");
+        Resources::models["model.gltf"] = tinygltf::Model();
         Resources::loadConfig(config.path(), false);
 
-        // An entity shares a cached mesh: it is released first, the cache then deletes the mesh.
+        // An entity shares a cached mesh: the entities go first, then the cache deletes it.
         auto entity = std::make_shared<ZORVA::Engine::Entity>();
         auto meshComponent = std::make_shared<ZORVA::Engine::MeshComponent>();
-        meshComponent->mesh = Resources::loadMesh<Sphere>("shared", 1.0, 4, 3);
-        entityMeshVao = meshComponent->mesh->vao;
+        meshComponent->mesh = Resources::loadMesh<ContextJournalMesh>("shared", "shared");
         entity->add(meshComponent);
         meshComponent.reset();
         Runtime::getEntityManager().addEntity(std::move(entity));
-
-        ASSERT_EQ(glIsTexture(cachedTextureId), GL_TRUE);
-        ASSERT_EQ(glIsVertexArray(cachedMeshVao), GL_TRUE);
-        ASSERT_EQ(glIsVertexArray(entityMeshVao), GL_TRUE);
+        journal.clear();
     }
-    ASSERT_TRUE(shutDown.observed);
-    EXPECT_EQ(shutDown.textureExists, GL_FALSE);
-    EXPECT_EQ(shutDown.cachedMeshExists, GL_FALSE);
-    EXPECT_EQ(shutDown.entityMeshExists, GL_FALSE);
-    EXPECT_TRUE(shutDown.cachesEmpty);
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_EQ(journal[0], "texture with context");
+    EXPECT_THAT(std::vector<std::string>(journal.begin() + 1, journal.end()),
+                ::testing::UnorderedElementsAre("mesh cached with context", "mesh shared with context"));
+    EXPECT_TRUE(Resources::textures.empty());
+    EXPECT_TRUE(Resources::meshes.empty());
+    EXPECT_TRUE(Resources::models.empty());
     EXPECT_EQ(Resources::configs.at(config.path())["window"]["width"], 640);
 }
 
