@@ -102,6 +102,7 @@ public:
     // Filled and read by the glTF importer.
     static std::map<std::string, tinygltf::Model> models;
 
+private:
     // The textures key of image imageIndex of the model at modelPath in one colour space.
     static std::string gltfImageKey(const std::string& modelPath, int imageIndex, bool sRGB);
 };

@@ -2,6 +2,8 @@
 
 #include "Logger.hpp"
 #include "systems/render-engine/materials/Material.hpp"
+#include "systems/render-engine/materials/shaders/ComputeShader.hpp"
+#include "systems/render-engine/materials/shaders/Shader.hpp"
 #include "systems/render-engine/meshes/Mesh.hpp"
 #include "systems/render-engine/textures/GLTFTexture.hpp"
 #include "systems/render-engine/textures/SkyboxTexture.hpp"
@@ -66,6 +68,17 @@ nlohmann::json Resources::loadConfig(const std::string& path, bool reload)
     nlohmann::json& stored = configs[path];
     stored = std::move(value);
     return stored;
+}
+
+std::shared_ptr<ComputeShader> Resources::loadComputeShader(const std::string& path)
+{
+    const auto found = computeShaders.find(path);
+    if (found != computeShaders.end()) {
+        return found->second;
+    }
+    auto shader = std::make_shared<ComputeShader>(path);
+    computeShaders.emplace(path, shader);
+    return shader;
 }
 
 std::shared_ptr<RenderCore::SkyboxTexture> Resources::loadSkyboxTexture(const std::string& name,

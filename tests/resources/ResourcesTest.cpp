@@ -8,6 +8,9 @@
 #include "components/MeshComponent.hpp"
 #include "systems/WindowSystem.hpp"
 #include "systems/render-engine/materials/Material.hpp"
+#include "systems/render-engine/materials/shaders/ComputeShader.hpp"
+#include "systems/render-engine/materials/shaders/PBRShader.hpp"
+#include "systems/render-engine/materials/shaders/Shader.hpp"
 #include "systems/render-engine/meshes/Mesh.hpp"
 #include "systems/render-engine/meshes/Sphere.hpp"
 #include "systems/render-engine/textures/GLTFTexture.hpp"
@@ -65,6 +68,27 @@ class OtherTestMaterial : public TestMaterial {
 public:
     using TestMaterial::TestMaterial;
 };
+
+class JournalShader : public ZORVA::Engine::PBRShader {
+public:
+    ~JournalShader() override { journal.push_back("shader"); }
+};
+
+class JournalComputeShader : public ZORVA::Engine::ComputeShader {
+public:
+    using ComputeShader::ComputeShader;
+    ~JournalComputeShader() { journal.push_back("compute shader"); }
+};
+
+class MissingFilesShader : public ZORVA::RenderCore::Shader {
+public:
+    MissingFilesShader()
+        : Shader("no/such/shader.vert", "no/such/shader.frag")
+    {
+    }
+};
+
+const char* const emptyComputeShader = "#version 450 core\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
 
 class JournalMesh : public Mesh {
 public:
@@ -370,6 +394,49 @@ TEST_F(ResourcesTest, TextureWithoutAnImageOfTheModelGivesNoTexture)
     EXPECT_TRUE(Resources::textures.empty());
 }
 
+// ---- shader programs ----
+
+TEST_F(ResourcesTest, ShaderClassIsBuiltOnceAndShared)
+{
+    const std::shared_ptr<ZORVA::RenderCore::Shader> first = Resources::loadShader<ZORVA::Engine::PBRShader>();
+    const std::shared_ptr<ZORVA::RenderCore::Shader> second = Resources::loadShader<ZORVA::Engine::PBRShader>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(dynamic_cast<ZORVA::Engine::PBRShader*>(first.get()), nullptr);
+    EXPECT_EQ(glIsProgram(first->program), GL_TRUE);
+    EXPECT_EQ(Resources::shaders.size(), 1u);
+}
+
+TEST_F(ResourcesTest, ShaderThatDoesNotBuildThrowsAndCachesNothing)
+{
+    EXPECT_THROW(Resources::loadShader<MissingFilesShader>(), std::runtime_error);
+    EXPECT_TRUE(Resources::shaders.empty());
+}
+
+TEST_F(ResourcesTest, ComputeShaderIsCachedByPath)
+{
+    const TemporaryFile file("empty.comp");
+    file.write(emptyComputeShader);
+    const auto first = Resources::loadComputeShader(file.path());
+    EXPECT_EQ(Resources::loadComputeShader(file.path()), first);
+    EXPECT_EQ(glIsProgram(first->program), GL_TRUE);
+
+    const TemporaryFile other("other.comp");
+    other.write(emptyComputeShader);
+    EXPECT_NE(Resources::loadComputeShader(other.path()), first);
+    EXPECT_EQ(Resources::computeShaders.size(), 2u);
+}
+
+TEST_F(ResourcesTest, ComputeShaderThatDoesNotBuildThrowsAndCachesNothing)
+{
+    const TemporaryFile file("broken.comp");
+    file.write("#version 450 core\nthis is not GLSL\n");
+    const ZORVA::Testing::ExpectGLErrors compileErrors;
+    EXPECT_THROW(Resources::loadComputeShader(file.path()), std::runtime_error);
+    EXPECT_THROW(Resources::loadComputeShader(file.path() + ".missing"), std::runtime_error);
+    EXPECT_TRUE(Resources::computeShaders.empty());
+}
+
 // ---- meshes and materials ----
 
 TEST_F(ResourcesTest, FirstRequestForAMeshNameDecidesWhatItHolds)
@@ -429,8 +496,12 @@ TEST_F(ResourcesTest, MaterialConstructorThatThrowsCachesNothing)
 
 // ---- emptying ----
 
-TEST_F(ResourcesTest, FreeResourcesEmptiesTexturesThenMaterialsThenMeshesThenModels)
+TEST_F(ResourcesTest, FreeResourcesEmptiesShadersComputeShadersTexturesMaterialsMeshesThenModels)
 {
+    const TemporaryFile computeFile("empty.comp");
+    computeFile.write(emptyComputeShader);
+    Resources::loadShader<JournalShader>();
+    Resources::computeShaders["compute"] = std::make_shared<JournalComputeShader>(computeFile.path());
     Resources::loadMesh<JournalMesh>("mesh");
     Resources::loadMaterial<TestMaterial>("material", 1);
     Resources::textures["texture"] = std::make_shared<JournalTexture>();
@@ -439,10 +510,8 @@ TEST_F(ResourcesTest, FreeResourcesEmptiesTexturesThenMaterialsThenMeshesThenMod
 
     Resources::freeResources();
 
-    EXPECT_THAT(journal, ElementsAre("texture", "material", "mesh"));
+    EXPECT_THAT(journal, ElementsAre("shader", "compute shader", "texture", "material", "mesh"));
     EXPECT_TRUE(Resources::models.empty());
-    EXPECT_TRUE(Resources::shaders.empty());
-    EXPECT_TRUE(Resources::computeShaders.empty());
 }
 
 TEST_F(ResourcesTest, FreedObjectLivesOnWithItsOtherHolders)
