@@ -12,6 +12,7 @@
 #include "GlmPrinters.hpp"
 #include "LogCapture.hpp"
 #include "RenderHarness.hpp"
+#include "TestDrawing.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
@@ -71,30 +72,17 @@ float sRGBToLinear(float value)
     return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
 }
 
-class MaterialTest : public ZORVA::Testing::GLTest {
+class MaterialTest : public ZORVA::Testing::CachedResourcesTest {
 protected:
-    void TearDown() override
-    {
-        Resources::freeResources();
-        GLTest::TearDown();
-    }
-
-    static GLint internalFormat(const Texture& texture)
-    {
-        GLint format = 0;
-        glGetTextureLevelParameteriv(texture.id, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-        return format;
-    }
-
     static bool isSRGB(const Texture& texture)
     {
-        const GLint format = internalFormat(texture);
+        const GLint format = ZORVA::Testing::textureInternalFormat(texture.id);
         return format == static_cast<GLint>(GL_SRGB) || format == static_cast<GLint>(GL_SRGB_ALPHA);
     }
 
     static bool isLinear(const Texture& texture)
     {
-        const GLint format = internalFormat(texture);
+        const GLint format = ZORVA::Testing::textureInternalFormat(texture.id);
         return format == static_cast<GLint>(GL_RGB) || format == static_cast<GLint>(GL_RGBA);
     }
 

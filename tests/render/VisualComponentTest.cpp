@@ -25,14 +25,8 @@ public:
     void use() override {}
 };
 
-class VisualComponentTest : public ZORVA::Testing::GLTest {
+class VisualComponentTest : public ZORVA::Testing::CachedResourcesTest {
 protected:
-    void TearDown() override
-    {
-        Resources::freeResources();
-        GLTest::TearDown();
-    }
-
     ZORVA::Engine::Runtime runtime;
 };
 

@@ -120,21 +120,9 @@ tinygltf::Texture textureOf(int source)
     return texture;
 }
 
-class ResourcesTest : public ZORVA::Testing::GLTest {
+class ResourcesTest : public ZORVA::Testing::CachedResourcesTest {
 protected:
-    void TearDown() override
-    {
-        // The caches go before the context, as in the engine's shut-down.
-        Resources::freeResources();
-        GLTest::TearDown();
-    }
-
-    static GLint internalFormat(const Texture& texture)
-    {
-        GLint format = 0;
-        glGetTextureLevelParameteriv(texture.id, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-        return format;
-    }
+    static GLint internalFormat(const Texture& texture) { return ZORVA::Testing::textureInternalFormat(texture.id); }
 
     // The internal format an image of that many components is uploaded with.
     static GLint expectedFormat(const tinygltf::Image& image, bool sRGB)

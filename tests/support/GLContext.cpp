@@ -1,6 +1,7 @@
 #include "GLContext.hpp"
 
 #include "EntityManager.hpp"
+#include "Resources.hpp"
 #include "Runtime.hpp"
 #include "SystemManager.hpp"
 #include "systems/WindowSystem.hpp"
@@ -116,6 +117,12 @@ void GLTest::TearDown()
         glFinish();
     }
     glContext.reset();
+}
+
+void CachedResourcesTest::TearDown()
+{
+    Engine::Resources::freeResources();
+    GLTest::TearDown();
 }
 
 void EngineWindowTest::SetUp()

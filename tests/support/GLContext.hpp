@@ -60,6 +60,13 @@ protected:
     std::unique_ptr<GLContext> glContext;
 };
 
+// GLTest for tests that fill the Resources caches: they are emptied before the context goes, as
+// the engine's shut-down empties them before the window system.
+class CachedResourcesTest : public GLTest {
+protected:
+    void TearDown() override;
+};
+
 // Base fixture of tests about the engine's window: a Runtime with the WindowSystem registered
 // first (its shut-down releases the window last), debug output on, the window hidden, and the
 // overlay's settings file off (tests run in parallel from one directory). A window that cannot be

@@ -161,4 +161,11 @@ std::vector<std::uint8_t> readCubeFaceRGBA8(GLuint texture, int face, GLint leve
     return readTexImageRGBA8(GL_TEXTURE_CUBE_MAP, texture, target, level);
 }
 
+GLint textureInternalFormat(GLuint texture, GLint level)
+{
+    GLint format = 0;
+    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    return format;
+}
+
 } // namespace ZORVA::Testing

@@ -63,6 +63,9 @@ bool vertexAttributeEnabled(gl::GLuint vertexArray, gl::GLuint location);
 // one cube face).
 std::vector<std::uint8_t> readTexImageRGBA8(gl::GLenum bindTarget, gl::GLuint texture, gl::GLenum imageTarget,
                                             gl::GLint level);
+// The internal format of a 2D texture's level, as the driver reports it.
+gl::GLint textureInternalFormat(gl::GLuint texture, gl::GLint level = 0);
+
 // Level `level` of one face (0 to 5: +X, -X, +Y, -Y, +Z, -Z) of a cube map as RGBA8.
 std::vector<std::uint8_t> readCubeFaceRGBA8(gl::GLuint texture, int face, gl::GLint level);
 
