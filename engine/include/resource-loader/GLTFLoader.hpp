@@ -1,8 +1,15 @@
 #pragma once
-// GLTFLoader: the engine's glTF 2.0 side, free functions over models that tinygltf has loaded.
-// readAccessorData turns one accessor into engine values; the mesh built from a glTF primitive
-// reads its vertex attributes and indices with it, the scene importer its keyframe times and
-// values. Nothing here holds state.
+// GLTFLoader: the engine's glTF 2.0 side, free functions over models that tinygltf loads.
+// - loadModel imports one text glTF file into new, unregistered entities, one per node, with
+//   tag, parent, transform, visual, bounding-box, animation, camera and light components. The
+//   application's start-up calls it (and its scene adapter, for nested files); the caller
+//   registers the entities. Parsed files are kept in Resources::models, meshes and materials in
+//   the Resources caches under keys built from the file path and the node hierarchy.
+// - readAccessorData turns one accessor into engine values; the mesh built from a glTF
+//   primitive reads its vertex attributes and indices with it, the importer its keyframes.
+// Nothing here holds state beyond those caches.
+
+#include "components/AnimationComponent.hpp"
 
 #include <tiny_gltf.h>
 
@@ -10,9 +17,61 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+namespace ZORVA::Engine {
+class Entity;
+class ModelLoaderAdapter;
+} // namespace ZORVA::Engine
+
 namespace ZORVA::Engine::GLTFLoader {
+
+// The entities of the default scene of the glTF file at path: parents before children, depth
+// first, children in file order, each node's entity carrying
+// - TagComponent (the node's name), ParentComponent (for every node below a scene root) and
+//   TransformComponent (translation, rotation, scale; a node "matrix" is not read, and a mesh
+//   node hanging from a skin joint keeps the identity);
+// - for a mesh, VisualComponent (one mesh and material per primitive) and AABBComponent (the
+//   model-space box of the primitives' positions, empty when they have none). Meshes are cached
+//   under "<prefix>::mesh::<i>::<mesh name>", materials under "<prefix>::material::<name>" or
+//   "ZORVA::ENGINE::DEFAULT_VISUAL_COMPONENT_MATERIAL", where a root's prefix is path and a
+//   child's is its parent's prefix, "->" and the parent's name;
+// - TransformAnimationComponent for the animations that target the node (stopped, play once);
+// - CameraComponent for a perspective camera (an absent aspect ratio takes the current window's,
+//   an absent far plane missingFarPlane);
+// - LightComponent for a "KHR_lights_punctual" (or "KHR_lights") point, spot or directional
+//   light; point and spot lights replace the mesh box by their range box, a directional light
+//   shines along the node's world rotation applied to (0, 0, -1).
+// The adapter, when given, sees each node before it joins the result and may drop its subtree.
+// A file that does not parse, a .glb file included, is logged on "logger" and gives an empty
+// list; a file without a default scene gives an empty list. The parsed file is cached by path
+// (image pixels emptied): a second import builds new entities on the cached meshes and
+// materials without reading the file. Every index the file gives is checked: one outside its
+// list is logged with the path and skipped, and so is a node that is its own ancestor.
+std::vector<std::shared_ptr<Entity>> loadModel(ModelLoaderAdapter* adapter, const std::string& path);
+std::vector<std::shared_ptr<Entity>> loadModel(const std::string& path);
+
+// The far distance of a glTF camera that gives none (glTF means an infinite projection, which
+// the frustum and the shadow cascades cannot use).
+inline constexpr double missingFarPlane = 10000.0;
+
+// The interpolation functions a sampler's interpolation name selects: "LINEAR" linear,
+// "CUBICSPLINE" cubic spline, every other name (STEP included) step.
+struct Interpolations {
+    KeyFrameTrack<glm::vec3>::Interpolation vector;
+    KeyFrameTrack<glm::quat>::Interpolation quaternion;
+};
+Interpolations selectInterpolation(const std::string& interpolation);
+
+// Builds the track that one channel (target path, sampler input and output accessors and
+// interpolation) gives the animation: "translation", "rotation" or "scale" replace that track
+// and raise the duration to the last key time; keys of the wrong kind for the interpolation are
+// dropped with "broken animation input!"; "weights" only warns that skinning is not
+// implemented; other paths do nothing. The caller has checked that both accessors exist.
+void importChannel(TransformAnimation& animation, int input, int output, const std::string& path,
+                   const std::string& interpolation, const tinygltf::Model& model);
 
 // Reads accessor accessorIndex of model into its count elements of T, for T one of
 // std::uint32_t, float, glm::vec2, glm::vec3, glm::vec4 and glm::quat (filled x, y, z, w, the
