@@ -470,6 +470,25 @@ TEST_F(SceneImport, FilesThatDoNotParseAreRefusedAndNotCached)
     }
 }
 
+TEST_F(SceneImport, ParserWarningsAreLoggedAndTheImportGoesOn)
+{
+    document.append("images", {{"uri", "missing.png"}});
+    document.append("textures", {{"source", 0}});
+    const int paint = document.append("materials", {{"name", "Paint"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
+    document.addNode({{"name", "Root"}, {"mesh", document.addTriangleMesh("Shape", {paint})}}, true);
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->component<VisualComponent>()->materials.size(), 1u);
+    ASSERT_FALSE(log.messages().empty());
+    EXPECT_EQ(log.messages()[0].level, spdlog::level::warn);
+    EXPECT_THAT(log.texts()[0], HasSubstr("Warning during loading of ASCII model " + path + " ("));
+    EXPECT_THAT(log.texts()[0], HasSubstr("Failed to load external 'uri' for image[0]"));
+    EXPECT_EQ(Resources::models.count(path), 1u);
+}
+
 TEST_F(SceneImport, FileWithoutDefaultSceneImportsNothing)
 {
     document.addNode({{"name", "Root"}}, true);
