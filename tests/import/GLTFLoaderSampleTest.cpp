@@ -101,11 +101,14 @@ const Sample samples[] = {
     {"TriangleWithoutIndices", 1, 1, 1, 0, 0},
 };
 
-class SampleImport : public ZORVA::Testing::CachedResourcesTest, public ::testing::WithParamInterface<Sample> {
+// A context for the meshes and textures, the loggers, and what reaches "logger".
+class SampleFileImport : public ZORVA::Testing::CachedResourcesTest {
 protected:
     ZORVA::Engine::Runtime runtime;
     ZORVA::Testing::LogCapture log{"logger"};
 };
+
+class SampleImport : public SampleFileImport, public ::testing::WithParamInterface<Sample> {};
 
 } // namespace
 
@@ -168,11 +171,8 @@ TEST_P(SampleImport, ImportsEveryNodeWithItsMeshesMaterialsCamerasAndAnimations)
 
 INSTANTIATE_TEST_SUITE_P(SharedSamples, SampleImport, ::testing::ValuesIn(samples), ZORVA::Testing::CaseName());
 
-TEST(SampleImportTextures, MaterialTexturesHoldTheImagesAsSRGB)
+TEST_F(SampleFileImport, MaterialTexturesHoldTheImagesAsSRGB)
 {
-    ZORVA::Testing::GLContext context;
-    ZORVA::Testing::enableDebugOutput();
-    const ZORVA::Engine::Runtime runtime;
     for (const char* name : {"BoxTextured", "CesiumMilkTruck", "TextureCoordinateTest"}) {
         SCOPED_TRACE(name);
         const std::string file = std::string("gltf/") + name + "/" + name + ".gltf";
@@ -211,7 +211,7 @@ TEST(SampleImportTextures, MaterialTexturesHoldTheImagesAsSRGB)
     }
 }
 
-TEST_F(SampleImport, AnimatedTriangleTurnsAboutZ)
+TEST_F(SampleFileImport, AnimatedTriangleTurnsAboutZ)
 {
     const Entities entities = Loader::loadModel(samplePath("gltf/AnimatedTriangle/AnimatedTriangle.gltf"));
 
@@ -251,11 +251,7 @@ void PrintTo(const MalformedFile& file, std::ostream* out)
     *out << file.file;
 }
 
-class MalformedImport : public ZORVA::Testing::CachedResourcesTest, public ::testing::WithParamInterface<MalformedFile> {
-protected:
-    ZORVA::Engine::Runtime runtime;
-    ZORVA::Testing::LogCapture log{"logger"};
-};
+class MalformedImport : public SampleFileImport, public ::testing::WithParamInterface<MalformedFile> {};
 
 } // namespace
 

@@ -372,7 +372,7 @@ TEST_F(SceneImport, IndicesOutsideTheirListsAreLoggedWithThePathAndSkipped)
              EXPECT_THAT(e[1]->component<VisualComponent>()->meshes, IsEmpty());
              EXPECT_TRUE(e[1]->component<AABBComponent>()->aabb.isEmpty());
          }},
-        {"camera", [](auto& d) { d.json["nodes"][1]["camera"] = 3; }, {"node 1 (\"Child\") names camera 3, which does not exist"},
+        {"camera", [](auto& d) { d.json["nodes"][1]["camera"] = 3; }, {"node 1 (\"Child\") names camera 3, which does not exist (the file has 0 of them)"},
          [](const Entities& e) { EXPECT_FALSE(e[1]->hasComponent<CameraComponent>()); }},
         {"skin joint", [](auto& d) { d.append("skins", {{"joints", {42}}}); }, {"skin 0 names joint 42, which does not exist"},
          [](const Entities& e) { EXPECT_EQ(e.size(), 2u); }},

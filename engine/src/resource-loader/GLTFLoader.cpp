@@ -327,6 +327,19 @@ namespace {
         return label;
     }
 
+    // Whether the index that node gives into a list of count items (its "mesh", "camera", ...)
+    // lies inside it; logs it when not.
+    bool nodeReferenceExists(const std::string& path, int index, const tinygltf::Node& node, const char* what,
+                             int reference, std::size_t count)
+    {
+        if (reference >= 0 && static_cast<std::size_t>(reference) < count) {
+            return true;
+        }
+        ZORVA_LOG_ERROR("logger", "{}: {} names {} {}, which does not exist (the file has {} of them).", path,
+                        describeNode(index, node), what, reference, count);
+        return false;
+    }
+
     struct ChannelReference {
         std::size_t animation = 0;
         std::size_t channel = 0;
@@ -495,9 +508,7 @@ namespace {
         if (node.mesh < 0) {
             return;
         }
-        if (!exists(node.mesh, import.model.meshes)) {
-            ZORVA_LOG_ERROR("logger", "{}: {} names mesh {}, which does not exist (the file has {} meshes).", import.path,
-                            describeNode(index, node), node.mesh, import.model.meshes.size());
+        if (!nodeReferenceExists(import.path, index, node, "mesh", node.mesh, import.model.meshes.size())) {
             return;
         }
         auto visual = std::make_shared<VisualComponent>();
@@ -583,9 +594,7 @@ namespace {
         if (node.camera < 0) {
             return;
         }
-        if (!exists(node.camera, import.model.cameras)) {
-            ZORVA_LOG_ERROR("logger", "{}: {} names camera {}, which does not exist (the file has {} cameras).", import.path,
-                            describeNode(index, node), node.camera, import.model.cameras.size());
+        if (!nodeReferenceExists(import.path, index, node, "camera", node.camera, import.model.cameras.size())) {
             return;
         }
         const tinygltf::Camera& camera = import.model.cameras[static_cast<std::size_t>(node.camera)];
