@@ -7,7 +7,8 @@
 //   the Resources caches under keys built from the file path and the node hierarchy.
 // - readAccessorData turns one accessor into engine values; the mesh built from a glTF
 //   primitive reads its vertex attributes and indices with it, the importer its keyframes.
-// Nothing here holds state beyond those caches.
+// Nothing here holds state beyond those caches and, while an import runs, the paths being
+// imported. Importing needs the OpenGL context current (meshes and textures are uploaded).
 
 #include "components/AnimationComponent.hpp"
 
@@ -44,7 +45,9 @@ namespace ZORVA::Engine::GLTFLoader {
 // - LightComponent for a "KHR_lights_punctual" (or "KHR_lights") point, spot or directional
 //   light; point and spot lights replace the mesh box by their range box, a directional light
 //   shines along the node's world rotation applied to (0, 0, -1).
-// The adapter, when given, sees each node before it joins the result and may drop its subtree.
+// The adapter (resource-loader/ModelLoaderAdapter.hpp), when given, sees each node before it
+// joins the result and may drop its subtree; it may import other files, but a file that is
+// being imported already is refused (logged, empty list) rather than imported inside itself.
 // A file that does not parse, a .glb file included, is logged on "logger" and gives an empty
 // list; a file without a default scene gives an empty list. The parsed file is cached by path
 // (image pixels emptied): a second import builds new entities on the cached meshes and
