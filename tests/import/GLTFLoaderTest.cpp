@@ -403,6 +403,25 @@ TEST_F(SceneImport, IndicesOutsideTheirListsAreLoggedWithThePathAndSkipped)
     }
 }
 
+TEST_F(SceneImport, TextureAndImageIndicesOutsideTheirListsGiveNoTexture)
+{
+    document.append("textures", {{"source", 9}});
+    const int badImage = document.append("materials", {{"name", "BadImage"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
+    const int badTexture = document.append("materials", {{"name", "BadTexture"}, {"normalTexture", {{"index", 4}}}});
+    document.addNode({{"name", "Root"}, {"mesh", document.addTriangleMesh("Shape", {badImage, badTexture})}}, true);
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_EQ(entities.size(), 1u);
+    const VisualComponent* visual = entities[0]->component<VisualComponent>();
+    ASSERT_EQ(visual->materials.size(), 2u);
+    EXPECT_EQ(std::static_pointer_cast<PBRMaterial>(visual->materials[0])->albedoTexture, nullptr);
+    EXPECT_EQ(std::static_pointer_cast<PBRMaterial>(visual->materials[1])->normalTexture, nullptr);
+    EXPECT_TRUE(logged({path, "names image 9"}));
+    EXPECT_TRUE(logged({path, "names texture 4"}));
+}
+
 TEST_F(SceneImport, SecondImportComesFromTheCacheWithTheSameMeshesAndMaterials)
 {
     const int paint = document.addMaterial("Paint");
