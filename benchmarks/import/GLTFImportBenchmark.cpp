@@ -7,9 +7,9 @@
 // entities; between iterations the caches of meshes, materials, textures and models are
 // emptied (not the shader programs: those are built once per program run, not per scene).
 // The aim is an import within 1.3 times the bare parse. Under Mesa's software renderer it
-// takes about 1.6 times: the texture mipmaps are generated on the CPU (about 4 ms per
-// 512 x 512 image) and each mesh upload costs about 10 us, against about 5 ms for the
-// importer's own walk (BM_ImportSceneFromCache).
+// takes 1.6 to 1.9 times: the texture mipmaps are generated on the CPU (about 4 ms per
+// 512 x 512 image, 12 images) and each of the 3 000 mesh uploads costs about 10 us, against
+// about 10 ms for the importer's own walk (BM_ImportSceneFromCache).
 // Needs an OpenGL 4.5 context: run it under a display, e.g. tests/support/run-test.sh.
 
 #include "Entity.hpp"
