@@ -32,47 +32,15 @@ namespace ZORVA::Engine::GLTFLoader {
 
 namespace {
 
-    // Bytes per component; 0 for a component type glTF does not define.
-    std::size_t componentSize(int componentType)
+    // Bytes of one element of the accessor; 0 for a component type or type glTF does not define.
+    std::size_t elementSizeOf(const tinygltf::Accessor& accessor)
     {
-        switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return 1;
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            return 2;
-        case TINYGLTF_COMPONENT_TYPE_INT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-            return 4;
-        case TINYGLTF_COMPONENT_TYPE_DOUBLE:
-            return 8;
-        default:
+        const std::int32_t componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
+        const std::int32_t components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
+        if (componentSize <= 0 || components <= 0) {
             return 0;
         }
-    }
-
-    // Components per element; 0 for a type glTF does not define.
-    std::size_t componentCount(int type)
-    {
-        switch (type) {
-        case TINYGLTF_TYPE_SCALAR:
-            return 1;
-        case TINYGLTF_TYPE_VEC2:
-            return 2;
-        case TINYGLTF_TYPE_VEC3:
-            return 3;
-        case TINYGLTF_TYPE_VEC4:
-        case TINYGLTF_TYPE_MAT2:
-            return 4;
-        case TINYGLTF_TYPE_MAT3:
-            return 9;
-        case TINYGLTF_TYPE_MAT4:
-            return 16;
-        default:
-            return 0;
-        }
+        return static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
     }
 
     // Sparse indices may only be unsigned integers.
@@ -121,6 +89,13 @@ namespace {
         return true;
     }
 
+    // Whether index names an element of list (glTF writes -1 for "none").
+    template <typename T>
+    bool exists(int index, const std::vector<T>& list)
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < list.size();
+    }
+
     struct ByteRange {
         const unsigned char* data = nullptr;
         std::size_t size = 0;
@@ -130,13 +105,13 @@ namespace {
     // the buffer; logs the first violation otherwise.
     bool viewBytes(const tinygltf::Model& model, int viewIndex, const std::string& accessor, ByteRange& range)
     {
-        if (viewIndex < 0 || static_cast<std::size_t>(viewIndex) >= model.bufferViews.size()) {
+        if (!exists(viewIndex, model.bufferViews)) {
             ZORVA_LOG_ERROR("logger", "Accessor {} names buffer view {}, which does not exist (the model has {}).",
                             accessor, viewIndex, model.bufferViews.size());
             return false;
         }
         const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(viewIndex)];
-        if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) {
+        if (!exists(view.buffer, model.buffers)) {
             ZORVA_LOG_ERROR("logger", "Accessor {}: buffer view {} names buffer {}, which does not exist (the model has {}).",
                             accessor, viewIndex, view.buffer, model.buffers.size());
             return false;
@@ -206,7 +181,7 @@ std::vector<T> readAccessorData(int accessorIndex, const tinygltf::Model& model)
 {
     static_assert(std::is_trivially_copyable_v<T>, "accessor values are copied byte by byte");
 
-    if (accessorIndex < 0 || static_cast<std::size_t>(accessorIndex) >= model.accessors.size()) {
+    if (!exists(accessorIndex, model.accessors)) {
         ZORVA_LOG_ERROR("logger", "Accessor {} does not exist (the model has {}).", accessorIndex, model.accessors.size());
         return {};
     }
@@ -224,7 +199,7 @@ std::vector<T> readAccessorData(int accessorIndex, const tinygltf::Model& model)
         return {};
     }
 
-    const std::size_t elementSize = componentSize(accessor.componentType) * componentCount(accessor.type);
+    const std::size_t elementSize = elementSizeOf(accessor);
     const std::size_t byteStride = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)].byteStride;
     if (elementSize != 0 && byteStride != 0 && byteStride < elementSize) {
         ZORVA_LOG_WARN("logger", "Stride in GLTF data is currently not supported!");
@@ -311,12 +286,6 @@ namespace {
     private:
         std::set<std::string>::iterator entry;
     };
-
-    template <typename T>
-    bool exists(int index, const std::vector<T>& list)
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < list.size();
-    }
 
     std::string describeNode(int index, const tinygltf::Node& node)
     {
