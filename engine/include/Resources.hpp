@@ -105,45 +105,42 @@ public:
 private:
     // The textures key of image imageIndex of the model at modelPath in one colour space.
     static std::string gltfImageKey(const std::string& modelPath, int imageIndex, bool sRGB);
+
+    // The shape every object loader shares: the object cached under key, or a new
+    // T(arguments...) stored there. Constructor exceptions pass and cache nothing.
+    template <typename T, typename Key, typename Base, typename... Arguments>
+    static std::shared_ptr<T> loadOrBuild(std::map<Key, std::shared_ptr<Base>>& cache, Key key, Arguments&&... arguments);
 };
+
+template <typename T, typename Key, typename Base, typename... Arguments>
+std::shared_ptr<T> Resources::loadOrBuild(std::map<Key, std::shared_ptr<Base>>& cache, Key key, Arguments&&... arguments)
+{
+    const auto found = cache.find(key);
+    if (found != cache.end()) {
+        // Every key names T (its type, or a path only T is built from), so the stored object was made as a T.
+        return std::static_pointer_cast<T>(found->second);
+    }
+    std::shared_ptr<T> made = std::make_shared<T>(std::forward<Arguments>(arguments)...);
+    cache.emplace(std::move(key), made);
+    return made;
+}
 
 template <typename T>
 std::shared_ptr<RenderCore::Shader> Resources::loadShader()
 {
-    const std::type_index key(typeid(T));
-    const auto found = shaders.find(key);
-    if (found != shaders.end()) {
-        return found->second;
-    }
-    std::shared_ptr<RenderCore::Shader> shader = std::make_shared<T>();
-    return shaders.emplace(key, std::move(shader)).first->second;
+    return loadOrBuild<T>(shaders, std::type_index(typeid(T)));
 }
 
 template <typename T, typename... Arguments>
 std::shared_ptr<T> Resources::loadMaterial(const std::string& name, Arguments&&... arguments)
 {
-    TypedName key(typeid(T), name);
-    const auto found = materials.find(key);
-    if (found != materials.end()) {
-        // The key's type is T's, so the stored object was made as a T.
-        return std::static_pointer_cast<T>(found->second);
-    }
-    std::shared_ptr<T> material = std::make_shared<T>(std::forward<Arguments>(arguments)...);
-    materials.emplace(std::move(key), material);
-    return material;
+    return loadOrBuild<T>(materials, TypedName(typeid(T), name), std::forward<Arguments>(arguments)...);
 }
 
 template <typename T, typename... Arguments>
 std::shared_ptr<T> Resources::loadMesh(const std::string& name, Arguments&&... arguments)
 {
-    TypedName key(typeid(T), name);
-    const auto found = meshes.find(key);
-    if (found != meshes.end()) {
-        return std::static_pointer_cast<T>(found->second);
-    }
-    std::shared_ptr<T> mesh = std::make_shared<T>(std::forward<Arguments>(arguments)...);
-    meshes.emplace(std::move(key), mesh);
-    return mesh;
+    return loadOrBuild<T>(meshes, TypedName(typeid(T), name), std::forward<Arguments>(arguments)...);
 }
 
 } // namespace ZORVA::Engine

@@ -72,13 +72,7 @@ nlohmann::json Resources::loadConfig(const std::string& path, bool reload)
 
 std::shared_ptr<ComputeShader> Resources::loadComputeShader(const std::string& path)
 {
-    const auto found = computeShaders.find(path);
-    if (found != computeShaders.end()) {
-        return found->second;
-    }
-    auto shader = std::make_shared<ComputeShader>(path);
-    computeShaders.emplace(path, shader);
-    return shader;
+    return loadOrBuild<ComputeShader>(computeShaders, path, path);
 }
 
 std::shared_ptr<RenderCore::SkyboxTexture> Resources::loadSkyboxTexture(const std::string& name,
