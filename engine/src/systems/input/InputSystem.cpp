@@ -29,6 +29,7 @@ InputSystem::InputSystem()
 
 InputSystem::~InputSystem()
 {
+    // In list order: the vector's own destruction promises no order.
     for (auto& mapper : inputMappers) {
         mapper.reset();
     }
