@@ -44,11 +44,6 @@ namespace {
 
 using Entities = std::vector<std::shared_ptr<Entity>>;
 
-std::string samplePath(const std::string& relative)
-{
-    return std::string(ZORVA_SHARED_ASSETS_DIR) + "/" + relative;
-}
-
 // The node indices of the default scene in the order the importer visits them.
 std::vector<int> visitOrder(const tinygltf::Model& model)
 {
@@ -117,7 +112,7 @@ TEST_P(SampleImport, ImportsEveryNodeWithItsMeshesMaterialsCamerasAndAnimations)
     const Sample& sample = GetParam();
     const tinygltf::Model model = ZORVA::Testing::loadSampleModel(sampleFile(sample));
 
-    const Entities entities = Loader::loadModel(samplePath(sampleFile(sample)));
+    const Entities entities = Loader::loadModel(ZORVA::Testing::testDataPath(sampleFile(sample)));
 
     ASSERT_EQ(entities.size(), sample.entities);
     const std::vector<int> order = visitOrder(model);
@@ -178,7 +173,7 @@ TEST_F(SampleFileImport, MaterialTexturesHoldTheImagesAsSRGB)
         const std::string file = std::string("gltf/") + name + "/" + name + ".gltf";
         const tinygltf::Model model = ZORVA::Testing::loadSampleModel(file);
         {
-            const Entities entities = Loader::loadModel(samplePath(file));
+            const Entities entities = Loader::loadModel(ZORVA::Testing::testDataPath(file));
             const std::vector<int> order = visitOrder(model);
             std::size_t textured = 0;
             for (std::size_t i = 0; i < entities.size(); ++i) {
@@ -213,7 +208,7 @@ TEST_F(SampleFileImport, MaterialTexturesHoldTheImagesAsSRGB)
 
 TEST_F(SampleFileImport, AnimatedTriangleTurnsAboutZ)
 {
-    const Entities entities = Loader::loadModel(samplePath("gltf/AnimatedTriangle/AnimatedTriangle.gltf"));
+    const Entities entities = Loader::loadModel(ZORVA::Testing::testDataPath("gltf/AnimatedTriangle/AnimatedTriangle.gltf"));
 
     ASSERT_EQ(entities.size(), 1u);
     const auto& animation = entities[0]->component<TransformAnimationComponent>()->animations.at(0);
@@ -257,7 +252,7 @@ class MalformedImport : public SampleFileImport, public ::testing::WithParamInte
 
 TEST_P(MalformedImport, IsRefusedWithTheReasonAndNothingCached)
 {
-    const std::string path = samplePath(std::string("malformed/") + GetParam().file + ".gltf");
+    const std::string path = ZORVA::Testing::testDataPath(std::string("malformed/") + GetParam().file + ".gltf");
 
     EXPECT_THAT(Loader::loadModel(path), ::testing::IsEmpty());
 

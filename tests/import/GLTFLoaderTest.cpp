@@ -20,6 +20,7 @@
 
 #include "GLContext.hpp"
 #include "GLTFDocument.hpp"
+#include "GLTFModels.hpp"
 #include "GlmPrinters.hpp"
 #include "LogCapture.hpp"
 #include "TemporaryDirectory.hpp"
@@ -450,7 +451,7 @@ TEST_F(SceneImport, SecondImportComesFromTheCacheWithTheSameMeshesAndMaterials)
 
 TEST_F(SceneImport, CachedModelKeepsNoImagePixelsAndItsTexturesStay)
 {
-    const std::string path = std::string(ZORVA_SHARED_ASSETS_DIR) + "/gltf/BoxTextured/BoxTextured.gltf";
+    const std::string path = ZORVA::Testing::testDataPath("gltf/BoxTextured/BoxTextured.gltf");
 
     const Entities first = Loader::loadModel(path);
     const Entities second = Loader::loadModel(path);

@@ -122,10 +122,10 @@ protected:
         tinygltf::Model model;
         std::string error;
         std::string warning;
-        const std::string directory = std::string(ZORVA_SHARED_ASSETS_DIR) + "/gltf/BoxTextured";
-        EXPECT_TRUE(loader.LoadASCIIFromString(&model, &error, &warning, json.c_str(),
-                                               static_cast<unsigned>(json.size()), directory))
-            << error;
+        const std::string directory = ZORVA::Testing::testDataPath("gltf/BoxTextured");
+        if (!loader.LoadASCIIFromString(&model, &error, &warning, json.c_str(), static_cast<unsigned>(json.size()), directory)) {
+            throw std::runtime_error("test material over " + directory + " does not load: " + error);
+        }
         return model;
     }
 

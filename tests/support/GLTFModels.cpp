@@ -5,19 +5,30 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace ZORVA::Testing {
 
+std::string testDataPath(const std::string& relativePath)
+{
+    const std::string path = std::string(ZORVA_TEST_DATA_DIR) + "/" + relativePath;
+    if (!std::filesystem::exists(path)) {
+        throw std::runtime_error("test data file " + path + " does not exist");
+    }
+    return path;
+}
+
 tinygltf::Model loadSampleModel(const std::string& relativePath)
 {
-    const std::string path = std::string(ZORVA_SHARED_ASSETS_DIR) + "/" + relativePath;
+    const std::string path = testDataPath(relativePath);
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string error;
     std::string warning;
-    const bool loaded = loader.LoadASCIIFromFile(&model, &error, &warning, path);
-    EXPECT_TRUE(loaded) << path << ": " << error;
+    if (!loader.LoadASCIIFromFile(&model, &error, &warning, path)) {
+        throw std::runtime_error("test data file " + path + " does not load: " + error);
+    }
     return model;
 }
 

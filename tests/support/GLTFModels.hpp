@@ -1,5 +1,5 @@
 #pragma once
-// glTF models for tests: the shared sample models loaded with tinygltf, and small models built
+// glTF models for tests: the sample models in tests/data loaded with tinygltf, and small models built
 // in memory (one buffer, views and accessors appended to it, primitives of one mesh) for the
 // cases no sample file has.
 
@@ -13,8 +13,11 @@
 
 namespace ZORVA::Testing {
 
-// Loads <shared assets>/<relativePath> (e.g. "gltf/Box/Box.gltf"); a file that does not load
-// fails the running test.
+// The path of tests/data/<relativePath>. A fixture that is missing or does not load throws, so
+// the running test ends with a failure naming the file instead of going on with an empty model.
+std::string testDataPath(const std::string& relativePath);
+
+// Loads tests/data/<relativePath> (e.g. "gltf/Box/Box.gltf") with tinygltf.
 tinygltf::Model loadSampleModel(const std::string& relativePath);
 
 class GLTFModelBuilder {
