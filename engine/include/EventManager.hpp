@@ -15,6 +15,8 @@ namespace ZORVA::Engine {
 class EventChannelBase {
 public:
     virtual ~EventChannelBase() = default;
+    // Drops every subscriber and counts ids from 0 again.
+    virtual void clear() = 0;
 };
 
 template <typename... Payload>
@@ -43,6 +45,12 @@ public:
         }
     }
 
+    void clear() override
+    {
+        subscribers.clear();
+        nextId = 0;
+    }
+
     // Ordered by id, so emission follows subscription order.
     std::map<int, Callback> subscribers;
     int nextId = 0;
@@ -66,6 +74,15 @@ public:
             found = channels.emplace(std::type_index(typeid(T)), std::make_unique<Channel>()).first;
         }
         return static_cast<Channel&>(*found->second);
+    }
+
+    // Empties every channel (the channels themselves stay, so references to them stay valid).
+    // The runtime's shut-down calls it: subscribers are systems that are about to go.
+    void clearSubscriptions()
+    {
+        for (auto& [type, channel] : channels) {
+            channel->clear();
+        }
     }
 
     std::unordered_map<std::type_index, std::unique_ptr<EventChannelBase>> channels;

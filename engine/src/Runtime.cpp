@@ -39,6 +39,10 @@ Runtime::Runtime()
 
 Runtime::~Runtime()
 {
+    // Callbacks capture the systems (and this runtime) being released here, and there is no
+    // unsubscription: drop them all first, so that nothing emitted during the shut-down or by a
+    // later runtime in this process reaches a destroyed object.
+    getEventManager().clearSubscriptions();
     // Every OpenGL object must go while the context exists: the window system, registered
     // first, is held back until the other systems, the entities and the caches are released.
     std::shared_ptr<System> windowSystem = getSystemManager().detachFirst();

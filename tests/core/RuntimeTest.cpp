@@ -2,6 +2,8 @@
 #include "Events.hpp"
 #include "Runtime.hpp"
 #include "SystemManager.hpp"
+#include "components/TransformComponent.hpp"
+#include "systems/TransformSystem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +137,33 @@ TEST_F(RuntimeTest, ShutDownReleasesSystemsInReverseThenEntitiesThenTheWindowSys
     EXPECT_FALSE(entityEventDuringShutDown);
     EXPECT_TRUE(Runtime::getEntityManager().entities.empty());
     EXPECT_TRUE(Runtime::getSystemManager().systems.empty());
+}
+
+TEST_F(RuntimeTest, SecondRuntimeAfterTheFirstShutDownStartsClean)
+{
+    {
+        Runtime first;
+        systems().registerSystem<TransformSystem>();
+    }
+    EventManager& events = Runtime::getEventManager();
+    EXPECT_TRUE(events.event<RuntimeEvents::EntityRemoved>().subscribers.empty()) << "the destroyed system's callback is gone";
+    EXPECT_TRUE(events.event<RuntimeEvents::Quit>().subscribers.empty()) << "the destroyed runtime's callback is gone";
+
+    Runtime second;
+    systems().registerSystem<TransformSystem>();
+    ASSERT_EQ(events.event<RuntimeEvents::EntityRemoved>().subscribers.size(), 1u);
+    EXPECT_EQ(events.event<RuntimeEvents::EntityRemoved>().subscribers.begin()->first, 0) << "ids count from 0 again";
+
+    // Removal reaches only the live transform system (under AddressSanitizer a stale callback
+    // into the first one is a heap use-after-free).
+    auto entity = std::make_shared<Entity>();
+    entity->add<TransformComponent>();
+    const EntityID id = entity->id;
+    Runtime::getEntityManager().addEntity(entity);
+    Runtime::getEntityManager().removeEntity(id);
+    EXPECT_EQ(Runtime::getEntityManager().getEntity(id), nullptr);
+
+    systems().registerSystem<Quitter>(2);
+    second.run();
+    EXPECT_EQ(journal, (std::vector<std::string>{"quitter", "quitter"})) << "the second runtime hears its own quit";
 }
