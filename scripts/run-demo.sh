@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/configure-build.sh
 cmake --build build --parallel "$(nproc)"
 
 demo=build/samples/demo/zorva-demo
