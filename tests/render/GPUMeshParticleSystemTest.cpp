@@ -4,7 +4,6 @@
 #include "components/ParticleSimulationState.hpp"
 #include "components/SimpleGPUParticleComponent.hpp"
 #include "systems/render-engine/materials/shaders/ComputeShader.hpp"
-#include "systems/render-engine/materials/shaders/Shader.hpp"
 
 #include "CaseName.hpp"
 #include "GLContext.hpp"
@@ -140,9 +139,10 @@ class GPUMeshParticleSystemTest : public ZORVA::Testing::CachedResourcesTest {
 protected:
     std::string shader(const std::string& name, const std::string& source) const { return files.write(name, source); }
 
-    static Probe probe(const ParticleSimulationState& state, bool readFromSecond)
+    // What the probe wrote in the first simulation (into the second buffer).
+    static Probe firstProbe(const ParticleSimulationState& state)
     {
-        const TestParticle written = readBufferAs<TestParticle>(state.particleBuffers[readFromSecond ? 1 : 0], 1)[0];
+        const TestParticle written = readBufferAs<TestParticle>(state.particleBuffers[1], 1)[0];
         return {written.id, written.age, written.passes, written.spare[0], written.spare[1], written.spare[2]};
     }
 
@@ -275,7 +275,7 @@ TEST_P(GPUMeshParticleGroupTest, DispatchCoversTheLiveParticlesAndOneGroupMore)
     GPUMeshParticleSystem::emit(state, particles, origin, 0.016f);
     GPUMeshParticleSystem::simulate(state, particles);
 
-    const Probe seen = probe(state, true);
+    const Probe seen = firstProbe(state);
     EXPECT_EQ(seen.groups, groupCase.groups);
     EXPECT_EQ(seen.invocationCount, groupCase.groups);
     EXPECT_EQ(seen.lastCount, groupCase.liveCount);
