@@ -46,6 +46,8 @@ if(ZORVA_BUILD_TESTS)
   zorva_require_package(GTest "libgtest-dev libgmock-dev" CONFIG)
   # The window tests read what the engine's window presents from the X server.
   zorva_require_package(X11 libx11-dev)
+  # Runs the demo-data generator, whose output the tests compare with the committed files.
+  zorva_require_package(Python3 python3 COMPONENTS Interpreter)
   include(GoogleTest)
 endif()
 if(ZORVA_BUILD_BENCHMARKS)

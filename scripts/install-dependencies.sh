@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake ninja-build g++ make pkg-config xvfb xauth libgl-dev libgl1-mesa-dri libglx-mesa0 \
 libsdl2-dev libglbinding-dev libimgui-dev libbullet-dev libtinygltf-dev libstb-dev nlohmann-json3-dev \
-libspdlog-dev libfmt-dev libglm-dev libx11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev"
+libspdlog-dev libfmt-dev libglm-dev libx11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev python3"
 
 missing=""
 for package in $packages; do
