@@ -1,0 +1,239 @@
+// The accessor readers: one glTF accessor into a vector of engine values.
+
+#include "resource-loader/GLTFLoader.hpp"
+
+#include "GLTFImport.hpp"
+#include "Logger.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+namespace ZORVA::Engine::GLTFLoader {
+
+namespace {
+
+    // Bytes of one element of the accessor; 0 for a component type or type glTF does not define.
+    std::size_t elementSizeOf(const tinygltf::Accessor& accessor)
+    {
+        const std::int32_t componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
+        const std::int32_t components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
+        if (componentSize <= 0 || components <= 0) {
+            return 0;
+        }
+        return static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
+    }
+
+    // Sparse indices may only be unsigned integers.
+    std::size_t sparseIndexSize(int componentType)
+    {
+        switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+
+    std::string describe(int index, const tinygltf::Accessor& accessor)
+    {
+        std::string label = std::to_string(index);
+        if (!accessor.name.empty()) {
+            label += " (\"" + accessor.name + "\")";
+        }
+        return label;
+    }
+
+    // Whether [offset, offset + length) lies within size bytes; no sum can overflow.
+    bool inside(std::size_t offset, std::size_t length, std::size_t size)
+    {
+        return offset <= size && length <= size - offset;
+    }
+
+    // The bytes spanned by count elements of elementSize placed stride apart; false when the
+    // span does not fit in a size_t (a hostile count or stride).
+    bool span(std::size_t count, std::size_t stride, std::size_t elementSize, std::size_t& bytes)
+    {
+        bytes = 0;
+        if (count == 0) {
+            return true;
+        }
+        const std::size_t largest = std::numeric_limits<std::size_t>::max();
+        if (count - 1 > (largest - elementSize) / stride) {
+            return false;
+        }
+        bytes = (count - 1) * stride + elementSize;
+        return true;
+    }
+
+    struct ByteRange {
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+    };
+
+    // The bytes of a buffer view, once the view and its buffer exist and the view lies inside
+    // the buffer; logs the first violation otherwise.
+    bool viewBytes(const tinygltf::Model& model, int viewIndex, const std::string& accessor, ByteRange& range)
+    {
+        if (!exists(viewIndex, model.bufferViews)) {
+            ZORVA_LOG_ERROR("logger", "Accessor {} names buffer view {}, which does not exist (the model has {}).",
+                            accessor, viewIndex, model.bufferViews.size());
+            return false;
+        }
+        const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(viewIndex)];
+        if (!exists(view.buffer, model.buffers)) {
+            ZORVA_LOG_ERROR("logger", "Accessor {}: buffer view {} names buffer {}, which does not exist (the model has {}).",
+                            accessor, viewIndex, view.buffer, model.buffers.size());
+            return false;
+        }
+        const tinygltf::Buffer& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
+        if (!inside(view.byteOffset, view.byteLength, buffer.data.size())) {
+            ZORVA_LOG_ERROR("logger", "Accessor {}: buffer view {} ({} bytes from byte {}) lies outside buffer {} of {} bytes.",
+                            accessor, viewIndex, view.byteLength, view.byteOffset, view.buffer, buffer.data.size());
+            return false;
+        }
+        range.data = buffer.data.data() + view.byteOffset;
+        range.size = view.byteLength;
+        return true;
+    }
+
+    // Overwrites the elements that the accessor's sparse storage names. The dense range has been
+    // checked already, so count times elementSize cannot overflow.
+    template <typename T>
+    bool applySparse(const tinygltf::Model& model, const tinygltf::Accessor& accessor, const std::string& label,
+                     std::size_t elementSize, std::vector<T>& result)
+    {
+        const auto& sparse = accessor.sparse;
+        if (sparse.count <= 0 || static_cast<std::size_t>(sparse.count) > accessor.count) {
+            ZORVA_LOG_ERROR("logger", "Accessor {} has a sparse count of {} for {} elements.", label, sparse.count,
+                            accessor.count);
+            return false;
+        }
+        const std::size_t count = static_cast<std::size_t>(sparse.count);
+        const std::size_t indexSize = sparseIndexSize(sparse.indices.componentType);
+        if (indexSize == 0) {
+            ZORVA_LOG_ERROR("logger", "Accessor {} has sparse indices of component type {}, which is not an unsigned integer.",
+                            label, sparse.indices.componentType);
+            return false;
+        }
+        ByteRange indices;
+        ByteRange values;
+        if (!viewBytes(model, sparse.indices.bufferView, label, indices)
+            || !viewBytes(model, sparse.values.bufferView, label, values)) {
+            return false;
+        }
+        if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0
+            || !inside(static_cast<std::size_t>(sparse.indices.byteOffset), count * indexSize, indices.size)
+            || !inside(static_cast<std::size_t>(sparse.values.byteOffset), count * elementSize, values.size)) {
+            ZORVA_LOG_ERROR("logger", "Accessor {} reads its {} sparse indices or values outside their buffer views.",
+                            label, count);
+            return false;
+        }
+        const unsigned char* indexData = indices.data + sparse.indices.byteOffset;
+        const unsigned char* valueData = values.data + sparse.values.byteOffset;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::uint32_t index = 0;
+            std::memcpy(&index, indexData + k * indexSize, indexSize);
+            if (index >= accessor.count) {
+                ZORVA_LOG_ERROR("logger", "Accessor {} has the sparse index {}, outside its {} elements.", label, index,
+                                accessor.count);
+                return false;
+            }
+            std::memcpy(reinterpret_cast<unsigned char*>(result.data() + index), valueData + k * elementSize, elementSize);
+        }
+        return true;
+    }
+
+} // namespace
+
+template <typename T>
+std::vector<T> readAccessorData(int accessorIndex, const tinygltf::Model& model)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "accessor values are copied byte by byte");
+
+    if (!exists(accessorIndex, model.accessors)) {
+        ZORVA_LOG_ERROR("logger", "Accessor {} does not exist (the model has {}).", accessorIndex, model.accessors.size());
+        return {};
+    }
+    const tinygltf::Accessor& accessor = model.accessors[static_cast<std::size_t>(accessorIndex)];
+    const std::string label = describe(accessorIndex, accessor);
+
+    // glTF fills such an accessor with zeros or from an extension (Draco): zeros would be a
+    // silently wrong mesh.
+    if (accessor.bufferView < 0) {
+        ZORVA_LOG_ERROR("logger", "Accessor {} has no buffer view; accessors without one are not supported.", label);
+        return {};
+    }
+    ByteRange view;
+    if (!viewBytes(model, accessor.bufferView, label, view)) {
+        return {};
+    }
+
+    const std::size_t elementSize = elementSizeOf(accessor);
+    const std::size_t byteStride = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)].byteStride;
+    if (elementSize != 0 && byteStride != 0 && byteStride < elementSize) {
+        ZORVA_LOG_WARN("logger", "Stride in GLTF data is currently not supported!");
+        return {};
+    }
+    // An element of unknown type still takes a byte, which bounds its count.
+    const std::size_t boundsElement = std::max<std::size_t>(elementSize, 1);
+    const std::size_t stride = byteStride != 0 ? byteStride : boundsElement;
+    std::size_t bytes = 0;
+    if (!span(accessor.count, stride, boundsElement, bytes) || !inside(accessor.byteOffset, bytes, view.size)) {
+        ZORVA_LOG_ERROR("logger", "Accessor {} reads {} elements, {} bytes apart, from byte {} of buffer view {}, which holds {} bytes.",
+                        label, accessor.count, stride, accessor.byteOffset, accessor.bufferView, view.size);
+        return {};
+    }
+
+    const auto zeros = [&accessor]() {
+        std::vector<T> values(accessor.count);
+        if (!values.empty()) {
+            std::memset(static_cast<void*>(values.data()), 0, values.size() * sizeof(T));
+        }
+        return values;
+    };
+    if (elementSize == 0) {
+        ZORVA_LOG_ERROR("logger", "Accessor {} has the unknown component type {} or type {}.", label,
+                        accessor.componentType, accessor.type);
+        return zeros();
+    }
+    if (elementSize > sizeof(T)) {
+        ZORVA_LOG_ERROR("logger", "This conversion is not supported! (source size: {}, target size: {})", elementSize,
+                        sizeof(T));
+        return zeros();
+    }
+
+    std::vector<T> result = zeros();
+    if (result.empty()) {
+        return result;
+    }
+    const unsigned char* source = view.data + accessor.byteOffset;
+    if (elementSize == sizeof(T) && stride == elementSize) {
+        std::memcpy(static_cast<void*>(result.data()), source, result.size() * sizeof(T));
+    } else {
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            std::memcpy(reinterpret_cast<unsigned char*>(result.data() + i), source + i * stride, elementSize);
+        }
+    }
+
+    if (accessor.sparse.isSparse && !applySparse(model, accessor, label, elementSize, result)) {
+        return {};
+    }
+    return result;
+}
+
+template std::vector<std::uint32_t> readAccessorData<std::uint32_t>(int, const tinygltf::Model&);
+template std::vector<float> readAccessorData<float>(int, const tinygltf::Model&);
+template std::vector<glm::vec2> readAccessorData<glm::vec2>(int, const tinygltf::Model&);
+template std::vector<glm::vec3> readAccessorData<glm::vec3>(int, const tinygltf::Model&);
+template std::vector<glm::vec4> readAccessorData<glm::vec4>(int, const tinygltf::Model&);
+template std::vector<glm::quat> readAccessorData<glm::quat>(int, const tinygltf::Model&);
+
+} // namespace ZORVA::Engine::GLTFLoader
