@@ -101,3 +101,38 @@ TEST_F(SceneImport, TextureAndImageIndicesOutsideTheirListsGiveNoTexture)
     EXPECT_TRUE(logged({path, "names texture 4"}));
 }
 
+
+TEST_F(SceneImport, IntegerTextureCoordinatesReachTheMeshAsGLTFDefinesThem)
+{
+    struct Case {
+        const char* name;
+        int componentType;
+        bool normalized;
+        std::vector<long long> components;
+        std::vector<glm::vec2> expected;
+    };
+    const std::vector<Case> cases = {
+        {"normalized unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, true, {0, 255, 51, 0, 255, 255},
+         {{0.0f, 1.0f}, {0.2f, 0.0f}, {1.0f, 1.0f}}},
+        {"normalized unsigned short", TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, true, {0, 65535, 13107, 0, 65535, 65535},
+         {{0.0f, 1.0f}, {0.2f, 0.0f}, {1.0f, 1.0f}}},
+        {"unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, false, {0, 2, 3, 0, 1, 1}, {{0.0f, 2.0f}, {3.0f, 0.0f}, {1.0f, 1.0f}}},
+    };
+    const int shape = document.addTriangleMesh("Shape", std::vector<int>(cases.size(), -1));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        document.json["meshes"][shape]["primitives"][i]["attributes"]["TEXCOORD_0"] =
+            document.addIntegers(cases[i].components, cases[i].componentType, "VEC2", cases[i].normalized);
+    }
+    document.addNode({{"name", "Textured"}, {"mesh", shape}}, true);
+
+    const Entities entities = Loader::loadModel(write());
+
+    ASSERT_EQ(entities.size(), 1u);
+    const VisualComponent* visual = entities[0]->component<VisualComponent>();
+    ASSERT_EQ(visual->meshes.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(visual->meshes[i]->uvs, cases[i].expected);
+    }
+    EXPECT_THAT(log.texts(), ::testing::IsEmpty());
+}

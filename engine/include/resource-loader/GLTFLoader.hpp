@@ -78,17 +78,22 @@ void importChannel(TransformAnimation& animation, int input, int output, const s
 
 // Reads accessor accessorIndex of model into its count elements of T, for T one of
 // std::uint32_t, float, glm::vec2, glm::vec3, glm::vec4 and glm::quat (filled x, y, z, w, the
-// glTF order). Bytes are copied as they are, never converted between integer and float:
-// - a source element of T's size is copied whole; a smaller one fills the leading bytes of its
-//   element and leaves the rest zero (8- and 16-bit indices are zero-extended, a VEC3 read as
-//   vec4 gets w = 0);
+// glTF order):
+// - into the float types, float components are copied and integer components converted as
+//   glTF defines: normalised unsigned byte c / 255, unsigned short c / 65535, signed byte
+//   max(c / 127, -1), signed short max(c / 32767, -1); a component that is not normalised
+//   gives its value;
+// - into std::uint32_t, bytes are copied as they are;
+// - a source element narrower than T fills the leading components of its element and leaves
+//   the rest zero (8- and 16-bit indices are zero-extended, a VEC3 read as vec4 gets w = 0);
 // - interleaved data (a buffer view byte stride at least as large as the element) is read
 //   element by element; sparse substitutions are applied on top of the dense values.
 // Bad input is logged on "logger" and yields:
 // - an empty vector for an accessor, buffer view or buffer that does not exist, data outside
 //   its buffer view or buffer, broken sparse storage, an accessor without a buffer view, or a
 //   stride smaller than the element;
-// - count zero elements for a source element larger than T or of an unknown type.
+// - count zero elements for a source element larger than T (for integer components into
+//   floats: more components than T has), or of an unknown type.
 template <typename T>
 std::vector<T> readAccessorData(int accessorIndex, const tinygltf::Model& model);
 

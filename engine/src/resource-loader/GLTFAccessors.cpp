@@ -104,12 +104,84 @@ namespace {
         return true;
     }
 
+    // How the elements of an accessor land in the elements of T.
+    struct ElementFormat {
+        std::size_t size = 0;          // bytes of one source element
+        // Integer components read into floats: converted one by one, as glTF defines.
+        bool converted = false;
+        int componentType = 0;
+        std::size_t components = 0;
+        std::size_t componentSize = 0;
+        bool normalized = false;
+    };
+
+    bool isIntegerComponent(int componentType)
+    {
+        return componentType >= TINYGLTF_COMPONENT_TYPE_BYTE && componentType <= TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+    }
+
+    template <typename C>
+    C componentAt(const unsigned char* data)
+    {
+        C value = 0;
+        std::memcpy(&value, data, sizeof(C));
+        return value;
+    }
+
+    // One integer component as a float: a normalised one scaled to 0..1 (unsigned) or -1..1
+    // (signed, the most negative value clamped to -1), any other its value. glTF normalises
+    // only 8- and 16-bit components; 32-bit ones follow the same rule.
+    float integerComponent(const unsigned char* data, int componentType, bool normalized)
+    {
+        switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_BYTE: {
+            const float c = componentAt<std::int8_t>(data);
+            return normalized ? std::max(c / 127.0f, -1.0f) : c;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: {
+            const float c = componentAt<std::uint8_t>(data);
+            return normalized ? c / 255.0f : c;
+        }
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            const float c = componentAt<std::int16_t>(data);
+            return normalized ? std::max(c / 32767.0f, -1.0f) : c;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            const float c = componentAt<std::uint16_t>(data);
+            return normalized ? c / 65535.0f : c;
+        }
+        case TINYGLTF_COMPONENT_TYPE_INT: {
+            const double c = componentAt<std::int32_t>(data);
+            return static_cast<float>(normalized ? std::max(c / 2147483647.0, -1.0) : c);
+        }
+        default: {
+            const double c = componentAt<std::uint32_t>(data);
+            return static_cast<float>(normalized ? c / 4294967295.0 : c);
+        }
+        }
+    }
+
+    template <typename T>
+    void storeElement(const ElementFormat& format, const unsigned char* source, T& target)
+    {
+        auto* bytes = reinterpret_cast<unsigned char*>(&target);
+        if (!format.converted) {
+            std::memcpy(bytes, source, format.size);
+            return;
+        }
+        for (std::size_t k = 0; k < format.components; ++k) {
+            const float value = integerComponent(source + k * format.componentSize, format.componentType, format.normalized);
+            std::memcpy(bytes + k * sizeof(float), &value, sizeof(float));
+        }
+    }
+
     // Overwrites the elements that the accessor's sparse storage names. The dense range has been
-    // checked already, so count times elementSize cannot overflow.
+    // checked already, so count times the element size cannot overflow.
     template <typename T>
     bool applySparse(const tinygltf::Model& model, const tinygltf::Accessor& accessor, const std::string& label,
-                     std::size_t elementSize, std::vector<T>& result)
+                     const ElementFormat& format, std::vector<T>& result)
     {
+        const std::size_t elementSize = format.size;
         const auto& sparse = accessor.sparse;
         if (sparse.count <= 0 || static_cast<std::size_t>(sparse.count) > accessor.count) {
             ZORVA_LOG_ERROR("logger", "Accessor {} has a sparse count of {} for {} elements.", label, sparse.count,
@@ -146,7 +218,7 @@ namespace {
                                 accessor.count);
                 return false;
             }
-            std::memcpy(reinterpret_cast<unsigned char*>(result.data() + index), valueData + k * elementSize, elementSize);
+            storeElement(format, valueData + k * elementSize, result[index]);
         }
         return true;
     }
@@ -204,7 +276,24 @@ std::vector<T> readAccessorData(int accessorIndex, const tinygltf::Model& model)
                         accessor.componentType, accessor.type);
         return zeros();
     }
-    if (elementSize > sizeof(T)) {
+    ElementFormat format;
+    format.size = elementSize;
+    // Floats are filled from integer components by value; the uint32 target (indices) takes
+    // its narrower integers byte by byte.
+    format.converted = !std::is_same_v<T, std::uint32_t> && isIntegerComponent(accessor.componentType);
+    if (format.converted) {
+        format.componentType = accessor.componentType;
+        format.componentSize = static_cast<std::size_t>(
+            tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType)));
+        format.components = elementSize / format.componentSize;
+        format.normalized = accessor.normalized;
+        const std::size_t targetComponents = sizeof(T) / sizeof(float);
+        if (format.components > targetComponents) {
+            ZORVA_LOG_ERROR("logger", "Accessor {} has {} integer components per element, more than the {} floats it is read into.",
+                            label, format.components, targetComponents);
+            return zeros();
+        }
+    } else if (elementSize > sizeof(T)) {
         ZORVA_LOG_ERROR("logger", "This conversion is not supported! (source size: {}, target size: {})", elementSize,
                         sizeof(T));
         return zeros();
@@ -215,15 +304,15 @@ std::vector<T> readAccessorData(int accessorIndex, const tinygltf::Model& model)
         return result;
     }
     const unsigned char* source = view.data + accessor.byteOffset;
-    if (elementSize == sizeof(T) && stride == elementSize) {
+    if (!format.converted && elementSize == sizeof(T) && stride == elementSize) {
         std::memcpy(static_cast<void*>(result.data()), source, result.size() * sizeof(T));
     } else {
         for (std::size_t i = 0; i < result.size(); ++i) {
-            std::memcpy(reinterpret_cast<unsigned char*>(result.data() + i), source + i * stride, elementSize);
+            storeElement(format, source + i * stride, result[i]);
         }
     }
 
-    if (accessor.sparse.isSparse && !applySparse(model, accessor, label, elementSize, result)) {
+    if (accessor.sparse.isSparse && !applySparse(model, accessor, label, format, result)) {
         return {};
     }
     return result;
