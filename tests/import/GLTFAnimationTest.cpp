@@ -3,6 +3,7 @@
 #include "SceneImport.hpp"
 
 #include "components/AnimationComponent.hpp"
+#include "systems/AnimationSystem.hpp"
 
 #include "GlmPrinters.hpp"
 
@@ -230,10 +231,10 @@ TEST_F(SceneImport, ChannelsWithBadIndicesAreLoggedAndSkipped)
     }
 }
 
-TEST_F(SceneImport, IntegerKeyframesAreRefused)
+TEST_F(SceneImport, IntegerKeyTimesAreRefused)
 {
-    const int times = document.addFloats({0, 1}, "SCALAR");
-    const int rotations = document.append("accessors", {{"bufferView", 0}, {"componentType", 5123}, {"count", 1}, {"type", "VEC4"}});
+    const int times = document.addIntegers({0, 1}, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, "SCALAR", false);
+    const int rotations = document.addFloats({0, 0, 0, 1, 0, 0, 1, 0}, "VEC4");
     const int node = document.addNode({{"name", "Turner"}}, true);
     document.append("animations", {{"samplers", {sampler(times, rotations, "LINEAR")}}, {"channels", {channel(0, node, "rotation")}}});
     const std::string path = write();
@@ -243,4 +244,61 @@ TEST_F(SceneImport, IntegerKeyframesAreRefused)
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_FALSE(entities[0]->hasComponent<TransformAnimationComponent>());
     EXPECT_TRUE(logged({path, "sampler 0 of animation 0 has keyframes that are not floats"}));
+}
+
+TEST_F(SceneImport, IntegerRotationKeysTurnTheNodeAsGLTFDefinesThem)
+{
+    // Keys at 0 s and 2 s: the identity, then a turn about z; sampled at 1 s.
+    struct Case {
+        const char* name;
+        int componentType;
+        bool normalized;
+        long long turned;  // z and w of the second key (normalised), or z (not normalised, w 0)
+        float maximum;     // what a normalised component divides by
+    };
+    const std::vector<Case> cases = {
+        {"normalized byte", TINYGLTF_COMPONENT_TYPE_BYTE, true, 90, 127.0f},
+        {"normalized unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, true, 180, 255.0f},
+        {"normalized short", TINYGLTF_COMPONENT_TYPE_SHORT, true, 23170, 32767.0f},
+        {"normalized unsigned short", TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, true, 46341, 65535.0f},
+        {"byte", TINYGLTF_COMPONENT_TYPE_BYTE, false, 1, 1.0f},
+        {"unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, false, 1, 1.0f},
+        {"short", TINYGLTF_COMPONENT_TYPE_SHORT, false, 1, 1.0f},
+        {"unsigned short", TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, false, 1, 1.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        document = ZORVA::Testing::GLTFDocument();
+        const int times = document.addFloats({0, 2}, "SCALAR");
+        const long long one = test.normalized ? static_cast<long long>(test.maximum) : 1;
+        const long long w = test.normalized ? test.turned : 0;
+        const int keys = document.addIntegers({0, 0, 0, one, 0, 0, test.turned, w}, test.componentType, "VEC4", test.normalized);
+        const int node = document.addNode({{"name", "Turner"}}, true);
+        document.append("animations", {{"name", "Turn"}, {"samplers", {sampler(times, keys, "LINEAR")}},
+                                       {"channels", {channel(0, node, "rotation")}}});
+        log.clear();
+
+        const Entities entities = Loader::loadModel(write(test.name));
+
+        ASSERT_EQ(entities.size(), 1u);
+        const auto* component = entities[0]->findComponent<TransformAnimationComponent>();
+        ASSERT_NE(component, nullptr);
+        TransformAnimation animation = component->animations.at(0);
+        ASSERT_EQ(animation.rotation.keyFrames.size(), 2u);
+        EXPECT_FLOAT_EQ(animation.duration, 2.0f);
+        const glm::quat key = valueOf(animation.rotation.keyFrames[1]);
+        EXPECT_EQ(key.z, static_cast<float>(test.turned) / test.maximum);
+        EXPECT_EQ(key.w, static_cast<float>(w) / test.maximum);
+        EXPECT_EQ(valueOf(animation.rotation.keyFrames[0]), glm::quat(1, 0, 0, 0));
+
+        // Two frames: at 0 s, then 1 s later.
+        glm::quat sampled(1, 0, 0, 0);
+        ZORVA::Engine::AnimationSystem::evaluateTrack(animation.rotation, sampled, 0.0f, 1.0f);
+        ZORVA::Engine::AnimationSystem::evaluateTrack(animation.rotation, sampled, 1.0f, 1.0f);
+        // Halfway to 90 degrees (normalised keys) or to 180 degrees (the integers 0, 0, 1, 0).
+        const float angle = test.normalized ? 45.0f : 90.0f;
+        const glm::quat expected = glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1));
+        EXPECT_NEAR(std::abs(glm::dot(glm::normalize(sampled), expected)), 1.0f, 1e-4f) << ::testing::PrintToString(sampled);
+        EXPECT_THAT(log.texts(), IsEmpty());
+    }
 }

@@ -80,9 +80,9 @@ std::vector<std::vector<ChannelReference>> channelsByNode(const std::string& pat
                                     path, channel.sampler, a, sampler.input, sampler.output, model.accessors.size());
                     continue;
                 }
-                // Normalised integer keys would be copied as raw bytes into floats.
-                if (!isFloatAccessor(model.accessors[static_cast<std::size_t>(sampler.input)])
-                    || !isFloatAccessor(model.accessors[static_cast<std::size_t>(sampler.output)])) {
+                // glTF keeps key times in floats; outputs may be normalised integers (rotations),
+                // which the accessor reader converts.
+                if (!isFloatAccessor(model.accessors[static_cast<std::size_t>(sampler.input)])) {
                     ZORVA_LOG_ERROR("logger", "{}: sampler {} of animation {} has keyframes that are not floats, which are not supported.",
                                     path, channel.sampler, a);
                     continue;

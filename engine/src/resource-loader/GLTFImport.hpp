@@ -41,7 +41,7 @@ struct ChannelReference {
 };
 
 // Per node, the usable channels that target it, in animation and channel order; channels
-// with bad indices or keyframes are logged with the path and left out.
+// with bad indices or key times that are not floats are logged with the path and left out.
 std::vector<std::vector<ChannelReference>> channelsByNode(const std::string& path, const tinygltf::Model& model);
 
 // One import of one file: what every node step reads, gathered once so that no step scans
