@@ -3,6 +3,8 @@
 
 #include "SceneImport.hpp"
 
+#include "EntityManager.hpp"
+#include "SystemManager.hpp"
 #include "components/AABBComponent.hpp"
 #include "components/CameraComponent.hpp"
 #include "components/LightComponent.hpp"
@@ -10,13 +12,17 @@
 #include "components/TransformComponent.hpp"
 #include "components/VisualComponent.hpp"
 #include "resource-loader/ModelLoaderAdapter.hpp"
+#include "systems/TransformSystem.hpp"
 
 #include "GLTFModels.hpp"
 #include "GlmPrinters.hpp"
 
 #include <gmock/gmock.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -101,12 +107,133 @@ TEST_F(SceneImport, TranslationRotationAndScaleLandInTheTransform)
     EXPECT_EQ(moved->localMatrix, glm::mat4(1.0f)) << "matrices are the transform system's";
 
     const TransformComponent* matrix = entities[1]->component<TransformComponent>();
-    EXPECT_EQ(matrix->position, glm::vec3(0.0f)) << "a node matrix is not read";
+    EXPECT_EQ(matrix->position, glm::vec3(7, 8, 9));
     EXPECT_EQ(matrix->rotation, glm::quat(1, 0, 0, 0));
     EXPECT_EQ(matrix->scale, glm::vec3(1.0f));
 
     EXPECT_EQ(entities[2]->component<TransformComponent>()->position, glm::vec3(0.0f));
     EXPECT_TRUE(logged({"scene.gltf", "node 2 (\"Short\") has a translation of 2 numbers"}));
+}
+
+namespace {
+
+// The 16 numbers of a glTF "matrix" (column-major) for translate * rotate * scale.
+std::vector<double> nodeMatrix(const glm::dvec3& translation, const glm::dquat& rotation, const glm::dvec3& scale)
+{
+    const glm::dmat4 matrix = glm::translate(glm::dmat4(1.0), translation) * glm::mat4_cast(rotation) *
+                              glm::scale(glm::dmat4(1.0), scale);
+    std::vector<double> numbers;
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            numbers.push_back(matrix[column][row]);
+        }
+    }
+    return numbers;
+}
+
+json trs(const glm::dvec3& translation, const glm::dquat& rotation, const glm::dvec3& scale)
+{
+    return {{"translation", {translation.x, translation.y, translation.z}},
+            {"rotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
+            {"scale", {scale.x, scale.y, scale.z}}};
+}
+
+} // namespace
+
+TEST_F(SceneImport, MatrixNodesGiveTheGlobalMatricesOfTheirTranslationRotationScaleTwins)
+{
+    // A root in centimetres turned and moved, and a child with a camera, turned, moved and
+    // scaled unevenly: once as matrices, once as translation, rotation and scale.
+    const glm::dvec3 rootTranslation(1, 2, 3);
+    const glm::dquat rootRotation = glm::angleAxis(glm::radians(-90.0), glm::dvec3(1, 0, 0));
+    const glm::dvec3 rootScale(0.01, 0.02, 0.01);
+    const glm::dvec3 childTranslation(40, -50, 60);
+    const glm::dquat childRotation = glm::angleAxis(glm::radians(30.0), glm::normalize(glm::dvec3(1, 1, 0)));
+    const glm::dvec3 childScale(2, 3, 0.5);
+    document.append("cameras", {{"type", "perspective"}, {"perspective", {{"yfov", 0.7}, {"znear", 0.1}, {"zfar", 100}}}});
+    json root = trs(rootTranslation, rootRotation, rootScale);
+    root["name"] = "Root";
+    json child = trs(childTranslation, childRotation, childScale);
+    child["name"] = "Eye";
+    child["camera"] = 0;
+    document.addChild(document.addNode(root, true), document.addNode(child));
+    const int matrixRoot = document.addNode({{"name", "Root"}, {"matrix", nodeMatrix(rootTranslation, rootRotation, rootScale)}}, true);
+    const int matrixChild = document.addNode(
+        {{"name", "Eye"}, {"camera", 0}, {"matrix", nodeMatrix(childTranslation, childRotation, childScale)}});
+    document.addChild(matrixRoot, matrixChild);
+
+    const Entities entities = Loader::loadModel(write());
+    ZORVA::Engine::Runtime::getSystemManager().registerSystem<ZORVA::Engine::TransformSystem>();
+    ZORVA::Engine::Runtime::getEntityManager().addEntities(entities);
+    ZORVA::Engine::Runtime::getSystemManager().getSystem<ZORVA::Engine::TransformSystem>()->process(0);
+
+    ASSERT_THAT(namesOf(entities), ElementsAre("Root", "Eye", "Root", "Eye"));
+    for (std::size_t twin = 0; twin < 2; ++twin) {
+        SCOPED_TRACE(twin == 0 ? "root" : "child");
+        const TransformComponent* fromParts = entities[twin]->component<TransformComponent>();
+        const TransformComponent* fromMatrix = entities[twin + 2]->component<TransformComponent>();
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                const float scale = std::max(1.0f, std::abs(fromParts->globalMatrix[column][row]));
+                EXPECT_NEAR(fromMatrix->globalMatrix[column][row], fromParts->globalMatrix[column][row], 1e-5f * scale)
+                    << "column " << column << ", row " << row;
+            }
+        }
+        EXPECT_NEAR(glm::length(fromMatrix->scale - fromParts->scale), 0.0f, 1e-6f);
+        EXPECT_NEAR(std::abs(glm::dot(fromMatrix->rotation, fromParts->rotation)), 1.0f, 1e-6f);
+        EXPECT_NEAR(glm::length(fromMatrix->position - fromParts->position), 0.0f, 1e-5f);
+    }
+    // The camera sits where its twin does, not at the root's origin.
+    EXPECT_NEAR(glm::length(entities[3]->component<TransformComponent>()->worldPosition -
+                            entities[1]->component<TransformComponent>()->worldPosition), 0.0f, 1e-5f);
+    EXPECT_GT(glm::length(entities[3]->component<TransformComponent>()->worldPosition - glm::vec3(1, 2, 3)), 0.5f);
+    EXPECT_THAT(log.texts(), IsEmpty());
+}
+
+TEST_F(SceneImport, MatrixThatIsNoTranslationRotationAndScaleWarnsAndGivesTheIdentity)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> matrix;
+    };
+    const std::vector<Case> cases = {
+        {"sheared", {1, 0, 0, 0, 0.5, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}},
+        {"projective", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0}},
+        {"zero scale", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}},
+        {"beyond float", {1e39, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        document = ZORVA::Testing::GLTFDocument();
+        document.addNode({{"name", "Bent"}, {"matrix", test.matrix}}, true);
+        const std::string path = write(test.name);
+        log.clear();
+
+        const Entities entities = Loader::loadModel(path);
+
+        ASSERT_EQ(entities.size(), 1u);
+        const TransformComponent* transform = entities[0]->component<TransformComponent>();
+        EXPECT_EQ(transform->position, glm::vec3(0.0f));
+        EXPECT_EQ(transform->rotation, glm::quat(1, 0, 0, 0));
+        EXPECT_EQ(transform->scale, glm::vec3(1.0f));
+        ASSERT_EQ(log.messages().size(), 1u) << ::testing::PrintToString(log.texts());
+        EXPECT_EQ(log.messages()[0].level, spdlog::level::warn);
+        EXPECT_THAT(log.texts()[0], HasSubstr(path + ": node 0 (\"Bent\") has a matrix that is no translation, rotation and scale"));
+        EXPECT_THAT(log.texts()[0], HasSubstr("it gets the identity transform"));
+    }
+}
+
+TEST_F(SceneImport, MatrixOfTheWrongLengthIsLoggedAndNotRead)
+{
+    document.addNode({{"name", "Short"}, {"matrix", {1, 0, 0}}, {"translation", {4, 5, 6}}}, true);
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_EQ(entities.size(), 1u);
+    // The matrix stands in place of the translation, which is therefore not read either.
+    EXPECT_EQ(entities[0]->component<TransformComponent>()->position, glm::vec3(0.0f));
+    EXPECT_TRUE(logged({path, "node 0 (\"Short\") has a matrix of 3 numbers instead of 16; it is not read."}));
 }
 
 TEST_F(SceneImport, MeshBelowASkinJointKeepsTheIdentityTransform)

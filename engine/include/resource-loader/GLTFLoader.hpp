@@ -32,8 +32,9 @@ namespace ZORVA::Engine::GLTFLoader {
 // The entities of the default scene of the glTF file at path: parents before children, depth
 // first, children in file order, each node's entity carrying
 // - TagComponent (the node's name), ParentComponent (for every node below a scene root) and
-//   TransformComponent (translation, rotation, scale; a node "matrix" is not read, and a mesh
-//   node hanging from a skin joint keeps the identity);
+//   TransformComponent (translation, rotation, scale, or those of the node's "matrix"; a matrix
+//   that is no such product (shear, projection, zero scale) warns and gives the identity, and so
+//   does a mesh node hanging from a skin joint, silently);
 // - for a mesh, VisualComponent (one mesh and material per primitive) and AABBComponent (the
 //   model-space box of the primitives' positions, empty when they have none). Meshes are cached
 //   under "<prefix>::mesh::<i>::<mesh name>", materials under "<prefix>::material::<name>" or

@@ -14,6 +14,12 @@
 #include "components/TransformComponent.hpp"
 #include "resource-loader/ModelLoaderAdapter.hpp"
 
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +95,41 @@ namespace {
         std::set<std::string>::iterator entry;
     };
 
+    // The translation, rotation and scale of a node's column-major "matrix"; false when the
+    // matrix is not their product: a shear (what the decomposition drops does not rebuild it),
+    // a projection (its last row is not 0, 0, 0, 1), a zero scale or a number beyond float's range.
+    bool decomposeNodeMatrix(const std::vector<double>& values, glm::vec3& translation, glm::quat& rotation,
+                             glm::vec3& scale)
+    {
+        glm::mat4 matrix(1.0f);
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                const double value = values[static_cast<std::size_t>(column * 4 + row)];
+                // Beyond float's range the conversion itself would be undefined.
+                if (!(std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+                    return false;
+                }
+                matrix[column][row] = static_cast<float>(value);
+            }
+        }
+        if (glm::row(matrix, 3) != glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) {
+            return false;
+        }
+        if (!decomposeAffine(matrix, scale, rotation, translation)) {
+            return false;
+        }
+        // Exporters round their matrices: columns within a thousandth of their length (about
+        // 0.06 degrees) of the rebuilt ones are taken as rotated and scaled, not sheared.
+        const glm::mat3 rebuilt = glm::mat3_cast(rotation) * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
+        for (int column = 0; column < 3; ++column) {
+            const glm::vec3 original(matrix[column]);
+            if (glm::length(rebuilt[column] - original) > 1e-3f * glm::length(original)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Returns the local rotation the node ends with.
     glm::quat importTransform(const Import& import, Entity& entity, int index, const tinygltf::Node& node)
     {
@@ -97,6 +138,16 @@ namespace {
             ZORVA_LOG_ERROR("logger", "{}: {} has a {} of {} numbers instead of {}; it is not read.", import.path,
                             describeNode(index, node), property, size, expected);
         };
+        // tinygltf reads translation, rotation and scale only for a node without a matrix.
+        if (node.matrix.size() == 16) {
+            if (!decomposeNodeMatrix(node.matrix, transform->position, transform->rotation, transform->scale)) {
+                transform = std::make_shared<TransformComponent>();
+                ZORVA_LOG_WARN("logger", "{}: {} has a matrix that is no translation, rotation and scale (it shears or projects, scales to zero or holds a number beyond float's range); it gets the identity transform.",
+                               import.path, describeNode(index, node));
+            }
+        } else if (!node.matrix.empty()) {
+            wrongSize("matrix", node.matrix.size(), 16);
+        }
         if (node.translation.size() == 3) {
             transform->position = glm::vec3(static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
                                             static_cast<float>(node.translation[2]));
