@@ -89,8 +89,8 @@ const Sample samples[] = {
     {"BoxTextured", 2, 1, 1, 0, 0},
     {"Cameras", 3, 1, 1, 1, 0},
     {"CesiumMilkTruck", 5, 4, 4, 0, 2},
-    // Its meshes share names under one prefix, and share meshes by that key.
-    {"MetalRoughSpheresNoTextures", 119, 39, 99, 0, 0},
+    // 98 of its meshes are named "Sphere": each draws its own.
+    {"MetalRoughSpheresNoTextures", 119, 123, 99, 0, 0},
     {"SimpleMeshes", 2, 1, 1, 0, 0},
     {"SimpleSparseAccessor", 1, 1, 1, 0, 0},
     {"TextureCoordinateTest", 5, 5, 5, 0, 0},

@@ -75,8 +75,8 @@ TEST_F(SceneImport, HierarchyComesParentsFirstWithKeysFromTheNodePath)
         SCOPED_TRACE(prefixes[i]);
         const VisualComponent* visual = entities[i]->component<VisualComponent>();
         ASSERT_EQ(visual->meshes.size(), 1u);
-        EXPECT_EQ(visual->meshes[0], cachedMesh(prefixes[i] + "::mesh::0::Shape"));
-        EXPECT_EQ(visual->materials[0], cachedMaterial(prefixes[i] + "::material::Paint"));
+        EXPECT_EQ(visual->meshes[0], cachedMesh(prefixes[i] + "::mesh::0::Shape::0"));
+        EXPECT_EQ(visual->materials[0], cachedMaterial(prefixes[i] + "::material::Paint::0"));
     }
     EXPECT_EQ(Resources::meshes.size(), 3u);
     EXPECT_NE(entities[0]->component<VisualComponent>()->meshes[0], entities[1]->component<VisualComponent>()->meshes[0]);

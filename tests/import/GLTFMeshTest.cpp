@@ -11,49 +11,65 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace Loader = ZORVA::Engine::GLTFLoader;
 using namespace ZORVA::Testing::Import;
 using nlohmann::json;
 using ZORVA::Engine::AABBComponent;
+using ZORVA::Engine::Resources;
 using ZORVA::Engine::VisualComponent;
 using ZORVA::RenderCore::PBRMaterial;
 
-TEST_F(SceneImport, EqualNamesUnderOnePrefixShareMeshesAndMaterials)
+TEST_F(SceneImport, MeshesAndMaterialsAreSharedByGLTFObjectWhateverTheirNames)
 {
     const int red = document.addMaterial("Paint", {1, 0, 0, 1});
     const int green = document.addMaterial("Paint", {0, 1, 0, 1});
+    const int blue = document.addMaterial("", {0, 0, 1, 1});
+    const int white = document.addMaterial("", {1, 1, 1, 1});
     const int first = document.addTriangleMesh("Shape", {red, -1, green}, 0.0f);
     const int second = document.addTriangleMesh("Shape", {green}, 5.0f);
-    document.addNode({{"name", "A"}, {"mesh", first}}, true);
-    document.addNode({{"name", "B"}, {"mesh", second}}, true);
+    const int unnamed = document.addTriangleMesh("", {blue}, 10.0f);
+    const int otherUnnamed = document.addTriangleMesh("", {white}, 15.0f);
+    const int parent = document.addNode({{"name", "Parent"}}, true);
+    for (const auto& [name, mesh] : std::vector<std::pair<std::string, int>>{
+             {"A", first}, {"B", second}, {"C", unnamed}, {"D", otherUnnamed}, {"E", unnamed}}) {
+        document.addChild(parent, document.addNode({{"name", name}, {"mesh", mesh}}));
+    }
     const std::string path = write();
 
     const Entities entities = Loader::loadModel(path);
 
-    ASSERT_EQ(entities.size(), 2u);
-    const VisualComponent* a = entities[0]->component<VisualComponent>();
-    const VisualComponent* b = entities[1]->component<VisualComponent>();
-    ASSERT_EQ(a->meshes.size(), 3u);
-    ASSERT_EQ(a->materials.size(), 3u);
-    EXPECT_EQ(a->meshes[0], cachedMesh(path + "::mesh::0::Shape"));
-    EXPECT_EQ(a->meshes[1], cachedMesh(path + "::mesh::1::Shape"));
-    EXPECT_EQ(a->meshes[2], cachedMesh(path + "::mesh::2::Shape"));
-    // B's mesh has the same key as A's first primitive: it gets A's geometry, at x = 0.
-    ASSERT_EQ(b->meshes.size(), 1u);
-    EXPECT_EQ(b->meshes[0], a->meshes[0]);
-    EXPECT_EQ(b->meshes[0]->positions[0], glm::vec3(0.0f));
+    ASSERT_THAT(namesOf(entities), ::testing::ElementsAre("Parent", "A", "B", "C", "D", "E"));
+    const auto visual = [&](std::size_t i) { return entities[i]->component<VisualComponent>(); };
+    const auto material = [&](std::size_t i, std::size_t p) { return std::static_pointer_cast<PBRMaterial>(visual(i)->materials.at(p)); };
+    const std::string prefix = path + "->Parent";
+    ASSERT_EQ(visual(1)->meshes.size(), 3u);
+    EXPECT_EQ(visual(1)->meshes[2], cachedMesh(prefix + "::mesh::2::Shape::0"));
+    EXPECT_EQ(visual(3)->meshes.at(0), cachedMesh(prefix + "::mesh::0::::2"));
+    EXPECT_EQ(material(1, 0), cachedMaterial(prefix + "::material::Paint::0"));
+    EXPECT_EQ(material(3, 0), cachedMaterial(prefix + "::material::::2"));
 
-    const auto paint = cachedMaterial(path + "::material::Paint");
-    ASSERT_NE(paint, nullptr);
-    EXPECT_EQ(paint->albedo, glm::vec3(1, 0, 0)) << "the first material of the name decides";
-    EXPECT_EQ(a->materials[0], paint);
-    EXPECT_EQ(a->materials[2], paint);
-    EXPECT_EQ(b->materials[0], paint);
+    // Meshes and materials of one name, or of none, stay apart: each draws its own geometry and colour.
+    EXPECT_NE(visual(2)->meshes.at(0), visual(1)->meshes[0]);
+    EXPECT_EQ(visual(2)->meshes[0]->positions.at(0), glm::vec3(5, 0, 0));
+    EXPECT_NE(visual(3)->meshes[0], visual(4)->meshes.at(0));
+    EXPECT_EQ(visual(3)->meshes[0]->positions.at(0), glm::vec3(10, 0, 0));
+    EXPECT_EQ(visual(4)->meshes[0]->positions.at(0), glm::vec3(15, 0, 0));
+    EXPECT_EQ(material(1, 0)->albedo, glm::vec3(1, 0, 0));
+    EXPECT_EQ(material(1, 2)->albedo, glm::vec3(0, 1, 0));
+    EXPECT_EQ(material(3, 0)->albedo, glm::vec3(0, 0, 1));
+    EXPECT_EQ(material(4, 0)->albedo, glm::vec3(1, 1, 1));
+
+    // One glTF mesh or material under one parent is one cached object.
+    EXPECT_EQ(visual(5)->meshes.at(0), visual(3)->meshes[0]);
+    EXPECT_EQ(material(5, 0), material(3, 0));
+    EXPECT_EQ(material(2, 0), material(1, 2));
     const auto fallback = cachedMaterial("ZORVA::ENGINE::DEFAULT_VISUAL_COMPONENT_MATERIAL");
     ASSERT_NE(fallback, nullptr);
-    EXPECT_EQ(a->materials[1], fallback);
+    EXPECT_EQ(visual(1)->materials[1], fallback);
     EXPECT_EQ(fallback->albedo, glm::vec3(0.8f));
+    EXPECT_EQ(Resources::meshes.size(), 6u);
 }
 
 TEST_F(SceneImport, MeshBoxSpansEveryPrimitiveAndStaysEmptyWithoutPositions)

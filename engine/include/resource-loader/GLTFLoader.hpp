@@ -37,9 +37,11 @@ namespace ZORVA::Engine::GLTFLoader {
 //   does a mesh node hanging from a skin joint, silently);
 // - for a mesh, VisualComponent (one mesh and material per primitive) and AABBComponent (the
 //   model-space box of the primitives' positions, empty when they have none). Meshes are cached
-//   under "<prefix>::mesh::<i>::<mesh name>", materials under "<prefix>::material::<name>" or
+//   under "<prefix>::mesh::<i>::<mesh name>::<mesh index>", materials under
+//   "<prefix>::material::<material name>::<material index>" or
 //   "ZORVA::ENGINE::DEFAULT_VISUAL_COMPONENT_MATERIAL", where a root's prefix is path and a
-//   child's is its parent's prefix, "->" and the parent's name;
+//   child's is its parent's prefix, "->" and the parent's name: nodes under one parent share a
+//   glTF mesh or material, distinct ones never share a cache entry, whatever their names;
 // - TransformAnimationComponent for the animations that target the node (stopped, play once);
 // - CameraComponent for a perspective camera (an absent aspect ratio takes the current window's,
 //   an absent far plane missingFarPlane);

@@ -53,8 +53,10 @@ namespace {
             return Resources::loadMaterial<RenderCore::PBRMaterial>(defaultMaterialKey);
         }
         const tinygltf::Material& material = import.model.materials[static_cast<std::size_t>(primitive.material)];
-        return Resources::loadMaterial<RenderCore::PBRMaterial>(prefix + "::material::" + material.name, material,
-                                                                import.model, import.path);
+        // glTF names are optional and need not be unique: the index tells two materials apart.
+        return Resources::loadMaterial<RenderCore::PBRMaterial>(
+            prefix + "::material::" + material.name + "::" + std::to_string(primitive.material), material, import.model,
+            import.path);
     }
 
 } // namespace
@@ -77,8 +79,10 @@ void importMesh(const Import& import, Entity& entity, const std::string& prefix,
         if (!primitiveAccessorsExist(import, node.mesh, i, primitive)) {
             continue;
         }
+        // As for materials, the mesh's index tells two meshes of one name apart.
         const std::shared_ptr<RenderCore::Mesh> drawn = Resources::loadMesh<RenderCore::Mesh>(
-            prefix + "::mesh::" + std::to_string(i) + "::" + mesh.name, primitive, import.model);
+            prefix + "::mesh::" + std::to_string(i) + "::" + mesh.name + "::" + std::to_string(node.mesh), primitive,
+            import.model);
         // A primitive without positions leaves the box as it was: empty when no primitive has any.
         box->aabb.extend(drawn->positions);
         visual->addPrimitive(drawn, primitiveMaterial(import, prefix, node.mesh, i, primitive));
