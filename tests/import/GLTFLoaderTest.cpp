@@ -305,6 +305,63 @@ TEST_F(SceneImport, NodeThatIsItsOwnAncestorIsImportedOnce)
     EXPECT_TRUE(logged({"scene.gltf", "node 2 (\"Self\") is its own ancestor"}));
 }
 
+TEST_F(SceneImport, SharedChildAndDiamondAreImportedOnlyAtTheirFirstListing)
+{
+    const int top = document.addNode({{"name", "Top"}}, true);
+    const int a = document.addNode({{"name", "A"}});
+    const int b = document.addNode({{"name", "B"}});
+    const int shared = document.addNode({{"name", "Shared"}});
+    document.addChild(top, a);
+    document.addChild(top, b);
+    document.addChild(a, shared);
+    document.addChild(a, shared); // twice under one parent
+    document.addChild(b, shared); // and under a second one
+    // A diamond: Bottom (with its own child) under both Left and Right.
+    const int diamond = document.addNode({{"name", "Diamond"}}, true);
+    const int left = document.addNode({{"name", "Left"}});
+    const int right = document.addNode({{"name", "Right"}});
+    const int bottom = document.addNode({{"name", "Bottom"}});
+    const int tip = document.addNode({{"name", "Tip"}});
+    document.addChild(diamond, left);
+    document.addChild(diamond, right);
+    document.addChild(left, bottom);
+    document.addChild(right, bottom);
+    document.addChild(bottom, tip);
+    document.json["scenes"][0]["nodes"].push_back(shared); // a root as well
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_THAT(namesOf(entities), ElementsAre("Top", "A", "Shared", "B", "Diamond", "Left", "Bottom", "Tip", "Right"));
+    EXPECT_EQ(entities[2]->component<ParentComponent>()->parent, entities[1]->id) << "Shared stays under A";
+    EXPECT_EQ(entities[6]->component<ParentComponent>()->parent, entities[5]->id) << "Bottom stays under Left";
+    EXPECT_EQ(entities[7]->component<ParentComponent>()->parent, entities[6]->id);
+    EXPECT_THAT(log.texts(), ElementsAre(
+        path + ": node 3 (\"Shared\") is listed again, as a child of node 1 (\"A\"); a node has one parent, so only its first listing is imported.",
+        path + ": node 3 (\"Shared\") is listed again, as a child of node 2 (\"B\"); a node has one parent, so only its first listing is imported.",
+        path + ": node 7 (\"Bottom\") is listed again, as a child of node 6 (\"Right\"); a node has one parent, so only its first listing is imported.",
+        path + ": node 3 (\"Shared\") is listed again, in scene 0; a node has one parent, so only its first listing is imported."));
+}
+
+TEST_F(SceneImport, ChildListedTwiceOnEveryLevelIsNotImportedOncePerPath)
+{
+    // Each node lists the next one twice: 2^16 paths lead to the last node.
+    constexpr int levels = 16;
+    for (int i = 0; i <= levels; ++i) {
+        document.addNode({{"name", "Level" + std::to_string(i)}}, i == 0);
+        if (i > 0) {
+            document.addChild(i - 1, i);
+            document.addChild(i - 1, i);
+        }
+    }
+
+    const Entities entities = Loader::loadModel(write());
+
+    ASSERT_EQ(entities.size(), static_cast<std::size_t>(levels + 1));
+    EXPECT_EQ(namesOf(entities).back(), "Level16");
+    EXPECT_EQ(log.texts().size(), static_cast<std::size_t>(levels));
+}
+
 TEST_F(SceneImport, DeepHierarchyImportsWithoutExhaustingTheStack)
 {
     constexpr int depth = 100000;

@@ -55,7 +55,9 @@ namespace ZORVA::Engine::GLTFLoader {
 // list; a file without a default scene gives an empty list. The parsed file is cached by path
 // (image pixels emptied): a second import builds new entities on the cached meshes and
 // materials without reading the file. Every index the file gives is checked: one outside its
-// list is logged with the path and skipped, and so is a node that is its own ancestor.
+// list is logged with the path and skipped, and so is a node that is its own ancestor or is
+// listed again (glTF gives a node one parent: only its first listing, in the walk's order, is
+// imported).
 std::vector<std::shared_ptr<Entity>> loadModel(ModelLoaderAdapter* adapter, const std::string& path);
 std::vector<std::shared_ptr<Entity>> loadModel(const std::string& path);
 

@@ -58,6 +58,8 @@ struct Import {
     std::vector<std::vector<ChannelReference>> channels;
     // Per node, whether it lies on the path from the current scene root to the node being built.
     std::vector<bool> onPath;
+    // Per node, whether the walk has reached it (through the scene or a parent) in this import.
+    std::vector<bool> listed;
 };
 
 // The steps of one node, in the order the node walk calls them.

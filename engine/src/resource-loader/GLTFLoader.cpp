@@ -54,6 +54,7 @@ Import::Import(const std::string& filePath, const tinygltf::Model& parsed, Model
     , adapter(hook)
     , hangsFromJoint(parsed.nodes.size(), false)
     , onPath(parsed.nodes.size(), false)
+    , listed(parsed.nodes.size(), false)
 {
     const auto& nodes = model.nodes;
     for (std::size_t s = 0; s < model.skins.size(); ++s) {
@@ -202,6 +203,7 @@ namespace {
     {
         struct Pending {
             int index;
+            int parentIndex; // -1 for a scene root
             std::shared_ptr<Entity> parent;
             std::string prefix;
             glm::quat parentRotation;
@@ -211,7 +213,7 @@ namespace {
         EntityList result;
         std::vector<int> path;
         std::vector<Pending> pending;
-        pending.push_back({index, parent, prefix, parentRotation, 0});
+        pending.push_back({index, -1, parent, prefix, parentRotation, 0});
         while (!pending.empty()) {
             Pending item = std::move(pending.back());
             pending.pop_back();
@@ -225,6 +227,18 @@ namespace {
                                 describeNode(item.index, node));
                 continue;
             }
+            // Every further listing would import the node's subtree again, once per path: a
+            // few kilobytes of shared children can make millions of entities.
+            if (import.listed[static_cast<std::size_t>(item.index)]) {
+                const std::string where = item.parentIndex < 0
+                                              ? "in scene " + std::to_string(import.model.defaultScene)
+                                              : "as a child of " + describeNode(item.parentIndex,
+                                                                                nodes[static_cast<std::size_t>(item.parentIndex)]);
+                ZORVA_LOG_ERROR("logger", "{}: {} is listed again, {}; a node has one parent, so only its first listing is imported.",
+                                import.path, describeNode(item.index, node), where);
+                continue;
+            }
+            import.listed[static_cast<std::size_t>(item.index)] = true;
 
             glm::quat worldRotation(1.0f, 0.0f, 0.0f, 0.0f);
             std::shared_ptr<Entity> entity =
@@ -248,7 +262,7 @@ namespace {
                 }
             }
             for (auto child = children.rbegin(); child != children.rend(); ++child) {
-                pending.push_back({*child, entity, childPrefix, worldRotation, item.depth + 1});
+                pending.push_back({*child, item.index, entity, childPrefix, worldRotation, item.depth + 1});
             }
         }
         for (const int onPath : path) {
