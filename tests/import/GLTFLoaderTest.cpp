@@ -564,3 +564,33 @@ TEST_F(SceneImport, FileThatInstancesItselfIsNotImportedAgain)
     EXPECT_THAT(Loader::loadModel(path), ::testing::SizeIs(1)) << "the guard ends with the import";
 }
 
+
+TEST_F(SceneImport, FileThatInstancesItselfUnderAnotherSpellingOfItsPathStops)
+{
+    document.addNode({{"name", "Root"}}, true);
+    const std::string path = write();
+    // Each level names the file relative to the directory of the path it was imported by, as
+    // an "INSTANCE::" node naming "./scene.gltf" does: the spelling grows with every level.
+    struct Nesting : ZORVA::Engine::ModelLoaderAdapter {
+        bool processNode(std::shared_ptr<Entity>, std::shared_ptr<Entity>, const tinygltf::Node&,
+                         const tinygltf::Model&) override
+        {
+            if (spellings.size() < 20) {
+                spellings.push_back((std::filesystem::path(spellings.back()).parent_path() / "." / "scene.gltf").string());
+                nested.push_back(Loader::loadModel(this, spellings.back()));
+            }
+            return false;
+        }
+        std::vector<std::string> spellings;
+        std::vector<Entities> nested;
+    } adapter;
+    adapter.spellings.push_back(path);
+
+    const Entities entities = Loader::loadModel(&adapter, path);
+
+    EXPECT_EQ(entities.size(), 1u);
+    ASSERT_EQ(adapter.nested.size(), 1u) << "the nested import is refused at once";
+    EXPECT_THAT(adapter.nested[0], IsEmpty());
+    EXPECT_NE(adapter.spellings[1], path);
+    EXPECT_TRUE(logged({"Model " + adapter.spellings[1] + " is being imported already"}));
+}

@@ -50,7 +50,8 @@ namespace ZORVA::Engine::GLTFLoader {
 //   shines along the node's world rotation applied to (0, 0, -1).
 // The adapter (resource-loader/ModelLoaderAdapter.hpp), when given, sees each node before it
 // joins the result and may drop its subtree; it may import other files, but a file that is
-// being imported already is refused (logged, empty list) rather than imported inside itself.
+// being imported already, under whatever spelling of its path, is refused (logged, empty list)
+// rather than imported inside itself.
 // A file that does not parse, a .glb file included, is logged on "logger" and gives an empty
 // list; a file without a default scene gives an empty list. The parsed file is cached by path
 // (image pixels emptied): a second import builds new entities on the cached meshes and

@@ -19,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <set>
@@ -78,9 +79,23 @@ namespace {
 
     using EntityList = std::vector<std::shared_ptr<Entity>>;
 
-    // Files whose import is running. An adapter that imports a nested file naming one of them
-    // (a file that instances itself) would otherwise import for ever.
+    // Files whose import is running, by canonical path. An adapter that imports a nested file
+    // naming one of them (a file that instances itself) would otherwise import for ever, also
+    // when each level spells the path anew ("a.gltf" naming "./a.gltf").
     std::set<std::string> importsInProgress;
+
+    // The path with symbolic links, "." and ".." resolved; the path as given when the file
+    // system cannot tell.
+    std::string canonicalPath(const std::string& path)
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (error) {
+            return path;
+        }
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+        return error ? absolute.lexically_normal().string() : canonical.string();
+    }
 
     class ImportInProgress {
     public:
@@ -322,7 +337,8 @@ namespace {
 
 std::vector<std::shared_ptr<Entity>> loadModel(ModelLoaderAdapter* adapter, const std::string& path)
 {
-    if (importsInProgress.count(path) != 0) {
+    const std::string file = canonicalPath(path);
+    if (importsInProgress.count(file) != 0) {
         ZORVA_LOG_ERROR("logger", "Model {} is being imported already; a file that contains itself is not imported again.",
                         path);
         return {};
@@ -341,7 +357,7 @@ std::vector<std::shared_ptr<Entity>> loadModel(ModelLoaderAdapter* adapter, cons
 
     EntityList result;
     {
-        const ImportInProgress running(path);
+        const ImportInProgress running(file);
         Import import(path, *model, adapter);
         result = importScene(import);
     }
