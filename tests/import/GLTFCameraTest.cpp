@@ -70,3 +70,57 @@ TEST_F(SceneImport, OrthographicCameraIsRefusedAndTheNodeStays)
     EXPECT_EQ(log.messages()[0].level, spdlog::level::err);
 }
 
+
+TEST_F(SceneImport, CameraValuesThatGLTFForbidsWarnAndTakeTheDefaults)
+{
+    struct Case {
+        const char* name;
+        json perspective;
+        const char* message; // after "<path>: camera 0 (\"Cam\") has a "
+        double yfov;
+        double zNear;
+        double zFar;
+        double aspect;
+    };
+    const double window = 200.0 / 100.0;
+    const std::vector<Case> cases = {
+        {"znear 0", {{"yfov", 0.7}, {"znear", 0}, {"zfar", 100}, {"aspectRatio", 1.5}},
+         "\"znear\" of 0, which glTF does not allow; 0.1 is used instead.", 0.7, Loader::defaultNearPlane, 100, 1.5},
+        {"negative znear", {{"yfov", 0.7}, {"znear", -1}, {"zfar", 100}, {"aspectRatio", 1.5}},
+         "\"znear\" of -1, which glTF does not allow; 0.1 is used instead.", 0.7, Loader::defaultNearPlane, 100, 1.5},
+        {"zfar at znear", {{"yfov", 0.7}, {"znear", 0.5}, {"zfar", 0.5}, {"aspectRatio", 1.5}},
+         "\"zfar\" of 0.5, which glTF does not allow; 10000 is used instead.", 0.7, 0.5, Loader::missingFarPlane, 1.5},
+        {"zfar below znear", {{"yfov", 0.7}, {"znear", 1}, {"zfar", 0.25}, {"aspectRatio", 1.5}},
+         "\"zfar\" of 0.25, which glTF does not allow; 10000 is used instead.", 0.7, 1, Loader::missingFarPlane, 1.5},
+        {"negative aspect", {{"yfov", 0.7}, {"znear", 0.1}, {"zfar", 100}, {"aspectRatio", -1.5}},
+         "\"aspectRatio\" of -1.5, which glTF does not allow; 2 is used instead.", 0.7, 0.1, 100, window},
+        {"yfov 0", {{"yfov", 0}, {"znear", 0.1}, {"zfar", 100}, {"aspectRatio", 1.5}},
+         "\"yfov\" of 0, which glTF does not allow; 0.7853981633974483 is used instead.", Loader::defaultFieldOfView, 0.1, 100, 1.5},
+        {"yfov of a half turn", {{"yfov", 3.5}, {"znear", 0.1}, {"zfar", 100}, {"aspectRatio", 1.5}},
+         "\"yfov\" of 3.5, which glTF does not allow; 0.7853981633974483 is used instead.", Loader::defaultFieldOfView, 0.1, 100, 1.5},
+    };
+    SDL_SetWindowSize(glContext->window(), 200, 100);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        document = ZORVA::Testing::GLTFDocument();
+        document.append("cameras", {{"name", "Cam"}, {"type", "perspective"}, {"perspective", test.perspective}});
+        document.addNode({{"name", "Eye"}, {"camera", 0}}, true);
+        const std::string path = write(test.name);
+        log.clear();
+
+        const Entities entities = Loader::loadModel(path);
+
+        ASSERT_EQ(entities.size(), 1u);
+        const CameraComponent* camera = entities[0]->component<CameraComponent>();
+        EXPECT_DOUBLE_EQ(camera->fovY, test.yfov);
+        EXPECT_DOUBLE_EQ(camera->zNear, test.zNear);
+        EXPECT_DOUBLE_EQ(camera->zFar, test.zFar);
+        EXPECT_DOUBLE_EQ(camera->aspect, test.aspect);
+        // Depths between the planes stay apart in clip depth.
+        const glm::vec4 nearer = camera->projection * glm::vec4(0, 0, -(test.zNear * 2.0), 1);
+        const glm::vec4 farther = camera->projection * glm::vec4(0, 0, -(test.zNear * 4.0), 1);
+        EXPECT_LT(nearer.z / nearer.w, farther.z / farther.w);
+        EXPECT_THAT(log.texts(), ElementsAre(path + ": camera 0 (\"Cam\") has a " + test.message));
+        EXPECT_EQ(log.messages().at(0).level, spdlog::level::warn);
+    }
+}

@@ -44,7 +44,10 @@ namespace ZORVA::Engine::GLTFLoader {
 //   glTF mesh or material, distinct ones never share a cache entry, whatever their names;
 // - TransformAnimationComponent for the animations that target the node (stopped, play once);
 // - CameraComponent for a perspective camera (an absent aspect ratio takes the current window's,
-//   an absent far plane missingFarPlane);
+//   an absent far plane missingFarPlane, or a thousand times a near plane beyond that); a value
+//   glTF forbids (a "yfov" outside (0, pi), a "znear" not above 0, a "zfar" not beyond the near
+//   plane, an "aspectRatio" below 0, a number that is not finite) warns with the file and the
+//   camera and takes that default (defaultFieldOfView, defaultNearPlane);
 // - LightComponent for a "KHR_lights_punctual" (or "KHR_lights") point, spot or directional
 //   light; point and spot lights replace the mesh box by their range box, a directional light
 //   shines along the node's world rotation applied to (0, 0, -1).
@@ -65,6 +68,10 @@ std::vector<std::shared_ptr<Entity>> loadModel(const std::string& path);
 // The far distance of a glTF camera that gives none (glTF means an infinite projection, which
 // the frustum and the shadow cascades cannot use).
 inline constexpr double missingFarPlane = 10000.0;
+// What a glTF camera gets in place of a vertical field of view (radians, 45 degrees) or a near
+// distance that glTF does not allow.
+inline constexpr double defaultFieldOfView = 0.7853981633974483;
+inline constexpr double defaultNearPlane = 0.1;
 
 // The interpolation functions a sampler's interpolation name selects: "LINEAR" linear,
 // "CUBICSPLINE" cubic spline, every other name (STEP included) step.

@@ -9,9 +9,15 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace ZORVA::Engine::GLTFLoader {
 
 namespace {
+
+    constexpr double pi = 3.14159265358979323846;
 
     // The aspect of the window whose context is current (glTF's "the viewport's aspect"), else
     // that of the engine's initial window.
@@ -44,10 +50,41 @@ void importCamera(const Import& import, Entity& entity, int index, const tinyglt
         return;
     }
     const tinygltf::PerspectiveCamera& perspective = camera.perspective;
-    // tinygltf gives 0 for both when the file leaves them out.
-    const double aspect = perspective.aspectRatio == 0.0 ? windowAspect() : perspective.aspectRatio;
-    const double zFar = perspective.zfar == 0.0 ? missingFarPlane : perspective.zfar;
-    entity.add<CameraComponent>(perspective.yfov, perspective.znear, zFar, aspect);
+    // Values glTF forbids would give a projection that maps every depth to one value, or none
+    // at all: each is replaced by the importer's default.
+    const auto replaced = [&](const char* property, double value, double replacement) {
+        std::string label = "camera " + std::to_string(node.camera);
+        if (!camera.name.empty()) {
+            label += " (\"" + camera.name + "\")";
+        }
+        ZORVA_LOG_WARN("logger", "{}: {} has a \"{}\" of {}, which glTF does not allow; {} is used instead.", import.path,
+                       label, property, value, replacement);
+        return replacement;
+    };
+    double yfov = perspective.yfov;
+    if (!(yfov > 0.0 && yfov < pi)) {
+        yfov = replaced("yfov", yfov, defaultFieldOfView);
+    }
+    double zNear = perspective.znear;
+    if (!(zNear > 0.0 && std::isfinite(zNear))) {
+        zNear = replaced("znear", zNear, defaultNearPlane);
+    }
+    // tinygltf gives 0 for an aspect ratio and a far plane that the file leaves out.
+    double aspect = perspective.aspectRatio;
+    if (aspect == 0.0) {
+        aspect = windowAspect();
+    } else if (!(aspect > 0.0 && std::isfinite(aspect))) {
+        aspect = replaced("aspectRatio", aspect, windowAspect());
+    }
+    // A near plane beyond the usual far one (glTF's infinite far plane) keeps a finite depth range.
+    const double farDefault = std::max(missingFarPlane, zNear * 1000.0);
+    double zFar = perspective.zfar;
+    if (zFar == 0.0) {
+        zFar = farDefault;
+    } else if (!(zFar > zNear && std::isfinite(zFar))) {
+        zFar = replaced("zfar", zFar, farDefault);
+    }
+    entity.add<CameraComponent>(yfov, zNear, zFar, aspect);
 }
 
 } // namespace ZORVA::Engine::GLTFLoader
