@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -151,4 +152,33 @@ TEST_F(SceneImport, IntegerTextureCoordinatesReachTheMeshAsGLTFDefinesThem)
         EXPECT_EQ(visual->meshes[i]->uvs, cases[i].expected);
     }
     EXPECT_THAT(log.texts(), ::testing::IsEmpty());
+}
+
+TEST_F(SceneImport, UnreadableImageLeavesItsSlotEmptyAndTheFactorStands)
+{
+    document.append("images", {{"uri", "missing.png"}});
+    document.append("textures", {{"source", 0}});
+    const int paint = document.append("materials", {{"name", "Paint"},
+                                                    {"pbrMetallicRoughness", {{"baseColorFactor", {0.5, 0.25, 1.0, 1.0}},
+                                                                              {"baseColorTexture", {{"index", 0}}},
+                                                                              {"metallicRoughnessTexture", {{"index", 0}}}}},
+                                                    {"emissiveFactor", {0.1, 0.2, 0.3}},
+                                                    {"emissiveTexture", {{"index", 0}}}});
+    document.addNode({{"name", "Root"}, {"mesh", document.addTriangleMesh("Shape", {paint})}}, true);
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_EQ(entities.size(), 1u);
+    const auto material = std::static_pointer_cast<PBRMaterial>(entities[0]->component<VisualComponent>()->materials.at(0));
+    EXPECT_EQ(material->albedoTexture, nullptr);
+    EXPECT_EQ(material->metallicRoughnessTexture, nullptr);
+    EXPECT_EQ(material->emissionTexture, nullptr);
+    EXPECT_EQ(material->albedo, glm::vec3(0.5f, 0.25f, 1.0f));
+    EXPECT_EQ(material->emission, glm::vec3(0.1f, 0.2f, 0.3f));
+    EXPECT_TRUE(logged({path, "Failed to load external 'uri' for image[0]"}));
+    // tinygltf leaves the image without pixels or components; the texture reports that once
+    // per colour space (sRGB for colour and emission, linear for metallic-roughness).
+    const std::vector<std::string> texts = log.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "unknown image format"), 2);
 }
