@@ -120,44 +120,38 @@ namespace {
         return componentType >= TINYGLTF_COMPONENT_TYPE_BYTE && componentType <= TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
     }
 
+    // One integer component of type C as a float: a normalised one scaled to 0..1 (unsigned) or
+    // -1..1 (signed, the most negative value clamped to -1), any other its value. glTF
+    // normalises only 8- and 16-bit components (computed in float, so c / 255 is the float
+    // nearest to it); 32-bit ones follow the same rule in double.
     template <typename C>
-    C componentAt(const unsigned char* data)
+    float integerComponent(const unsigned char* data, bool normalized)
     {
-        C value = 0;
-        std::memcpy(&value, data, sizeof(C));
-        return value;
+        using Real = std::conditional_t<(sizeof(C) < 4), float, double>;
+        C stored = 0;
+        std::memcpy(&stored, data, sizeof(C));
+        const Real c = static_cast<Real>(stored);
+        if (!normalized) {
+            return static_cast<float>(c);
+        }
+        return static_cast<float>(std::max(c / static_cast<Real>(std::numeric_limits<C>::max()), Real(-1)));
     }
 
-    // One integer component as a float: a normalised one scaled to 0..1 (unsigned) or -1..1
-    // (signed, the most negative value clamped to -1), any other its value. glTF normalises
-    // only 8- and 16-bit components; 32-bit ones follow the same rule.
     float integerComponent(const unsigned char* data, int componentType, bool normalized)
     {
         switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE: {
-            const float c = componentAt<std::int8_t>(data);
-            return normalized ? std::max(c / 127.0f, -1.0f) : c;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: {
-            const float c = componentAt<std::uint8_t>(data);
-            return normalized ? c / 255.0f : c;
-        }
-        case TINYGLTF_COMPONENT_TYPE_SHORT: {
-            const float c = componentAt<std::int16_t>(data);
-            return normalized ? std::max(c / 32767.0f, -1.0f) : c;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            const float c = componentAt<std::uint16_t>(data);
-            return normalized ? c / 65535.0f : c;
-        }
-        case TINYGLTF_COMPONENT_TYPE_INT: {
-            const double c = componentAt<std::int32_t>(data);
-            return static_cast<float>(normalized ? std::max(c / 2147483647.0, -1.0) : c);
-        }
-        default: {
-            const double c = componentAt<std::uint32_t>(data);
-            return static_cast<float>(normalized ? c / 4294967295.0 : c);
-        }
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+            return integerComponent<std::int8_t>(data, normalized);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return integerComponent<std::uint8_t>(data, normalized);
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+            return integerComponent<std::int16_t>(data, normalized);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return integerComponent<std::uint16_t>(data, normalized);
+        case TINYGLTF_COMPONENT_TYPE_INT:
+            return integerComponent<std::int32_t>(data, normalized);
+        default:
+            return integerComponent<std::uint32_t>(data, normalized);
         }
     }
 

@@ -5,18 +5,11 @@
 // (GLTFCameras.cpp) and lights (GLTFLights.cpp). The accessor readers (GLTFAccessors.cpp) use
 // only the index check.
 
-#include <tiny_gltf.h>
-
-#include <glm/gtc/quaternion.hpp>
+#include "resource-loader/GLTFLoader.hpp"
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-namespace ZORVA::Engine {
-class Entity;
-class ModelLoaderAdapter;
-} // namespace ZORVA::Engine
 
 namespace ZORVA::Engine::GLTFLoader {
 
