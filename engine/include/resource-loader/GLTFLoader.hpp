@@ -33,15 +33,16 @@ namespace ZORVA::Engine::GLTFLoader {
 // first, children in file order, each node's entity carrying
 // - TagComponent (the node's name), ParentComponent (for every node below a scene root) and
 //   TransformComponent (translation, rotation, scale, or those of the node's "matrix"; a matrix
-//   that is no such product (shear, projection, zero scale) warns and gives the identity, and so
-//   does a mesh node hanging from a skin joint, silently);
+//   that is no such product (shear, projection, zero scale) warns and gives the identity; a
+//   mesh node hanging from a skin joint keeps the identity);
 // - for a mesh, VisualComponent (one mesh and material per primitive) and AABBComponent (the
 //   model-space box of the primitives' positions, empty when they have none). Meshes are cached
 //   under "<prefix>::mesh::<i>::<mesh name>::<mesh index>", materials under
 //   "<prefix>::material::<material name>::<material index>" or
 //   "ZORVA::ENGINE::DEFAULT_VISUAL_COMPONENT_MATERIAL", where a root's prefix is path and a
-//   child's is its parent's prefix, "->" and the parent's name: nodes under one parent share a
-//   glTF mesh or material, distinct ones never share a cache entry, whatever their names;
+//   child's is its parent's prefix, "->" and the parent's name: nodes under one parent that use
+//   one glTF mesh or material share it, and distinct glTF meshes or materials never share a
+//   cache entry, whatever their names;
 // - TransformAnimationComponent for the animations that target the node (stopped, play once);
 // - CameraComponent for a perspective camera (an absent aspect ratio takes the current window's,
 //   an absent far plane missingFarPlane, or a thousand times a near plane beyond that); a value
