@@ -71,7 +71,9 @@ public:
     // from (the importer passes the file path); images are cached by model path, image index
     // and colour space, so images of different models never share a texture and one image
     // asked for as sRGB colour and as linear data gives two textures. A texture without an
-    // image, or with an image index outside the model's list, is logged and yields null.
+    // image, or with an image index outside the model's list, is logged and yields null; so
+    // does (logged once, by GLTFTexture) an image that was not uploaded because it could not be
+    // read or decoded, so a material leaves that slot empty.
     static std::shared_ptr<RenderCore::GLTFTexture> loadGLTFTexture(const tinygltf::Texture& texture,
                                                                     const tinygltf::Model& model, bool sRGB,
                                                                     const std::string& modelPath);

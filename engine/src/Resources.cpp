@@ -115,12 +115,14 @@ std::shared_ptr<RenderCore::GLTFTexture> Resources::loadGLTFTexture(const tinygl
         return nullptr;
     }
     const std::string key = gltfImageKey(modelPath, texture.source, sRGB);
-    if (std::shared_ptr<RenderCore::GLTFTexture> cached = cachedTexture<RenderCore::GLTFTexture>(key)) {
-        return cached;
+    std::shared_ptr<RenderCore::GLTFTexture> made = cachedTexture<RenderCore::GLTFTexture>(key);
+    if (!made) {
+        made = std::make_shared<RenderCore::GLTFTexture>(model.images[static_cast<std::size_t>(texture.source)], sRGB);
+        textures.emplace(key, made);
     }
-    auto made = std::make_shared<RenderCore::GLTFTexture>(model.images[static_cast<std::size_t>(texture.source)], sRGB);
-    textures.emplace(key, made);
-    return made;
+    // An image that could not be read or decoded stays cached, so that it is reported once,
+    // but gives no texture: a material must not sample a texture without an image.
+    return made->uploaded() ? made : nullptr;
 }
 
 void Resources::freeResources()

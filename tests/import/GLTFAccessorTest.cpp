@@ -241,6 +241,103 @@ TEST_F(AccessorReader, UnknownComponentTypeLogsAndGivesZeros)
 
 namespace {
 
+constexpr int signedByte = TINYGLTF_COMPONENT_TYPE_BYTE;
+constexpr int signedShort = TINYGLTF_COMPONENT_TYPE_SHORT;
+constexpr int signedInt = TINYGLTF_COMPONENT_TYPE_INT;
+constexpr int unsignedInt = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+
+struct IntegerCase {
+    const char* name;
+    int componentType;
+    bool normalized;
+    std::vector<long long> components; // read as VEC2 pairs
+    std::vector<glm::vec2> expected;
+};
+
+const IntegerCase integerCases[] = {
+    {"NormalizedUnsignedByte", unsignedByte, true, {0, 255, 128, 51}, {{0.0f, 1.0f}, {128.0f / 255.0f, 0.2f}}},
+    {"NormalizedUnsignedShort", unsignedShort, true, {0, 65535, 32768, 13107}, {{0.0f, 1.0f}, {32768.0f / 65535.0f, 0.2f}}},
+    // The most negative value is clamped to -1, so -128 and -127 read alike.
+    {"NormalizedByte", signedByte, true, {-128, -127, 127, 64}, {{-1.0f, -1.0f}, {1.0f, 64.0f / 127.0f}}},
+    {"NormalizedShort", signedShort, true, {-32768, -32767, 32767, 0}, {{-1.0f, -1.0f}, {1.0f, 0.0f}}},
+    {"UnsignedByte", unsignedByte, false, {0, 255, 7, 1}, {{0.0f, 255.0f}, {7.0f, 1.0f}}},
+    {"UnsignedShort", unsignedShort, false, {65535, 2, 300, 0}, {{65535.0f, 2.0f}, {300.0f, 0.0f}}},
+    {"Byte", signedByte, false, {-128, 127, -1, 0}, {{-128.0f, 127.0f}, {-1.0f, 0.0f}}},
+    {"Short", signedShort, false, {-32768, 32767, -300, 5}, {{-32768.0f, 32767.0f}, {-300.0f, 5.0f}}},
+    {"UnsignedInt", unsignedInt, false, {70000, 1, 0, 16777216}, {{70000.0f, 1.0f}, {0.0f, 16777216.0f}}},
+    {"Int", signedInt, false, {-70000, 5, 0, -1}, {{-70000.0f, 5.0f}, {0.0f, -1.0f}}},
+};
+
+class IntegerComponents : public AccessorReader, public ::testing::WithParamInterface<IntegerCase> {};
+
+} // namespace
+
+TEST_P(IntegerComponents, ReadIntoFloatsAsGLTFDefines)
+{
+    const IntegerCase& test = GetParam();
+    GLTFModelBuilder builder;
+    const int view = builder.addViewBytes(ZORVA::Testing::packComponents(test.componentType, test.components));
+    const int accessor = builder.addAccessor(view, test.componentType, vec2, test.components.size() / 2);
+    builder.model.accessors[static_cast<std::size_t>(accessor)].normalized = test.normalized;
+
+    EXPECT_EQ(readAccessorData<glm::vec2>(accessor, builder.model), test.expected);
+    // Into a wider target the integers fill the leading components, the rest stays 0.
+    const std::vector<glm::vec4> wide = readAccessorData<glm::vec4>(accessor, builder.model);
+    ASSERT_EQ(wide.size(), test.expected.size());
+    EXPECT_EQ(wide[1], glm::vec4(test.expected[1], 0.0f, 0.0f));
+    EXPECT_THAT(log.texts(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AccessorReader, IntegerComponents, ::testing::ValuesIn(integerCases),
+                         [](const ::testing::TestParamInfo<IntegerCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(AccessorReader, NormalizedShortRotationsReadAsQuaternionComponents)
+{
+    GLTFModelBuilder builder;
+    const int view = builder.addViewBytes(ZORVA::Testing::packComponents(signedShort, {0, 0, 23170, 23170, 0, -32767, 0, 0}));
+    const int accessor = builder.addAccessor(view, signedShort, vec4, 2);
+    builder.model.accessors[static_cast<std::size_t>(accessor)].normalized = true;
+
+    const std::vector<glm::quat> rotations = readAccessorData<glm::quat>(accessor, builder.model);
+
+    ASSERT_EQ(rotations.size(), 2u);
+    EXPECT_EQ(rotations[0].x, 0.0f);
+    EXPECT_EQ(rotations[0].z, 23170.0f / 32767.0f);
+    EXPECT_EQ(rotations[0].w, 23170.0f / 32767.0f);
+    EXPECT_EQ(rotations[1].y, -1.0f);
+    EXPECT_EQ(rotations[1].w, 0.0f);
+}
+
+TEST_F(AccessorReader, SparseIntegerValuesAreConvertedLikeTheDenseOnes)
+{
+    GLTFModelBuilder builder;
+    const int dense = builder.addViewBytes(ZORVA::Testing::packComponents(unsignedByte, {0, 0, 0, 0}));
+    const int indices = builder.addViewBytes(ZORVA::Testing::packComponents(unsignedShort, {1}));
+    const int values = builder.addViewBytes(ZORVA::Testing::packComponents(unsignedByte, {255, 51}));
+    const int accessor = builder.addAccessor(dense, unsignedByte, vec2, 2);
+    auto& sparse = builder.model.accessors[static_cast<std::size_t>(accessor)];
+    sparse.normalized = true;
+    sparse.sparse.isSparse = true;
+    sparse.sparse.count = 1;
+    sparse.sparse.indices = {0, indices, unsignedShort};
+    sparse.sparse.values = {values, 0};
+
+    EXPECT_THAT(readAccessorData<glm::vec2>(accessor, builder.model), ElementsAre(glm::vec2(0.0f), glm::vec2(1.0f, 0.2f)));
+    EXPECT_THAT(log.texts(), IsEmpty());
+}
+
+TEST_F(AccessorReader, MoreIntegerComponentsThanTheTargetLogsAndGivesZeros)
+{
+    GLTFModelBuilder builder;
+    const int view = builder.addViewBytes(ZORVA::Testing::packComponents(unsignedByte, {1, 2, 3, 4}));
+    const int accessor = builder.addAccessor(view, unsignedByte, vec4, 1);
+
+    EXPECT_THAT(readAccessorData<glm::vec2>(accessor, builder.model), ElementsAre(glm::vec2(0.0f)));
+    EXPECT_THAT(log.texts(), ElementsAre("Accessor 0 has 4 integer components per element, more than the 2 floats it is read into."));
+}
+
+namespace {
+
 struct BrokenCase {
     const char* name;
     // Breaks the sample triangle (accessor 0: three indices in view 0, accessor 1: three

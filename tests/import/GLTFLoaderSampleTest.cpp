@@ -12,6 +12,7 @@
 #include "components/TagComponent.hpp"
 #include "components/TransformComponent.hpp"
 #include "components/VisualComponent.hpp"
+#include "systems/TransformSystem.hpp"
 #include "systems/render-engine/materials/PBRMaterial.hpp"
 #include "systems/render-engine/meshes/Mesh.hpp"
 #include "systems/render-engine/textures/Texture.hpp"
@@ -27,6 +28,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace gl;
@@ -87,8 +89,8 @@ const Sample samples[] = {
     {"BoxTextured", 2, 1, 1, 0, 0},
     {"Cameras", 3, 1, 1, 1, 0},
     {"CesiumMilkTruck", 5, 4, 4, 0, 2},
-    // Its meshes share names under one prefix, and share meshes by that key.
-    {"MetalRoughSpheresNoTextures", 119, 39, 99, 0, 0},
+    // 98 of its meshes are named "Sphere": each draws its own.
+    {"MetalRoughSpheresNoTextures", 119, 123, 99, 0, 0},
     {"SimpleMeshes", 2, 1, 1, 0, 0},
     {"SimpleSparseAccessor", 1, 1, 1, 0, 0},
     {"TextureCoordinateTest", 5, 5, 5, 0, 0},
@@ -224,6 +226,50 @@ TEST_F(SampleFileImport, AnimatedTriangleTurnsAboutZ)
     const glm::quat eighth = animation.rotation.interpolation(animation.rotation.keyFrames[0], animation.rotation.keyFrames[1], 0.5f);
     EXPECT_NEAR(std::abs(glm::dot(eighth, glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)))), 1.0f, 1e-4f);
     EXPECT_THAT(animation.translation.keyFrames, ::testing::IsEmpty());
+}
+
+TEST_F(SampleFileImport, NodeMatricesOfTheSamplesBecomeTheirTransforms)
+{
+    for (const char* name : {"Box", "BoxInterleaved", "BoxTextured", "CesiumMilkTruck"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("gltf/") + name + "/" + name + ".gltf";
+        const tinygltf::Model model = ZORVA::Testing::loadSampleModel(file);
+        const Entities entities = Loader::loadModel(ZORVA::Testing::testDataPath(file));
+        const std::vector<int> order = visitOrder(model);
+        ASSERT_EQ(order.size(), entities.size());
+        std::size_t matrices = 0;
+        for (std::size_t i = 0; i < entities.size(); ++i) {
+            const tinygltf::Node& node = model.nodes[static_cast<std::size_t>(order[i])];
+            if (node.matrix.empty()) {
+                continue;
+            }
+            ++matrices;
+            auto transform = *entities[i]->component<ZORVA::Engine::TransformComponent>();
+            ZORVA::Engine::TransformSystem::computeLocalMatrix(transform);
+            for (int column = 0; column < 4; ++column) {
+                for (int row = 0; row < 4; ++row) {
+                    EXPECT_NEAR(transform.localMatrix[column][row], node.matrix[static_cast<std::size_t>(column * 4 + row)], 1e-6)
+                        << node.name << ", column " << column << ", row " << row;
+                }
+            }
+        }
+        EXPECT_GT(matrices, 0u);
+        Resources::freeResources();
+    }
+    EXPECT_THAT(log.texts(), ::testing::IsEmpty());
+}
+
+TEST_F(SampleFileImport, BoxIsTurnedByItsRootMatrix)
+{
+    const Entities entities = Loader::loadModel(ZORVA::Testing::testDataPath("gltf/Box/Box.gltf"));
+
+    ASSERT_EQ(entities.size(), 2u);
+    // Its matrix turns the file's z-up box to y-up: -90 degrees about x.
+    const auto* root = entities[0]->component<ZORVA::Engine::TransformComponent>();
+    const glm::quat expected = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    EXPECT_NEAR(std::abs(glm::dot(root->rotation, expected)), 1.0f, 1e-6f);
+    EXPECT_EQ(root->position, glm::vec3(0.0f));
+    EXPECT_NEAR(glm::length(root->scale - glm::vec3(1.0f)), 0.0f, 1e-6f);
 }
 
 namespace {

@@ -1,40 +1,34 @@
-#include "resource-loader/GLTFLoader.hpp"
+// The importer's walk over a file: the node hierarchy and its transforms, the adapter, broken
+// indices and hierarchies, parsing, the model cache and nested imports.
 
-#include "Entity.hpp"
-#include "Resources.hpp"
-#include "Runtime.hpp"
+#include "SceneImport.hpp"
+
+#include "EntityManager.hpp"
+#include "SystemManager.hpp"
 #include "components/AABBComponent.hpp"
-#include "components/AnimationComponent.hpp"
 #include "components/CameraComponent.hpp"
 #include "components/LightComponent.hpp"
 #include "components/ParentComponent.hpp"
-#include "components/TagComponent.hpp"
 #include "components/TransformComponent.hpp"
 #include "components/VisualComponent.hpp"
 #include "resource-loader/ModelLoaderAdapter.hpp"
-#include "systems/render-engine/lights/DirectionalLight.hpp"
-#include "systems/render-engine/lights/PointLight.hpp"
-#include "systems/render-engine/lights/SpotLight.hpp"
-#include "systems/render-engine/materials/PBRMaterial.hpp"
-#include "systems/render-engine/meshes/Mesh.hpp"
+#include "systems/TransformSystem.hpp"
 
-#include "GLContext.hpp"
-#include "GLTFDocument.hpp"
 #include "GLTFModels.hpp"
 #include "GlmPrinters.hpp"
-#include "LogCapture.hpp"
-#include "TemporaryDirectory.hpp"
 
-#include <SDL2/SDL_video.h>
 #include <gmock/gmock.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <typeindex>
 
 namespace Loader = ZORVA::Engine::GLTFLoader;
+using namespace ZORVA::Testing::Import;
+using nlohmann::json;
 using ZORVA::Engine::AABBComponent;
 using ZORVA::Engine::CameraComponent;
 using ZORVA::Engine::Entity;
@@ -42,85 +36,12 @@ using ZORVA::Engine::LightComponent;
 using ZORVA::Engine::ParentComponent;
 using ZORVA::Engine::Resources;
 using ZORVA::Engine::TagComponent;
-using ZORVA::Engine::TransformAnimation;
-using ZORVA::Engine::TransformAnimationComponent;
 using ZORVA::Engine::TransformComponent;
 using ZORVA::Engine::VisualComponent;
-using ZORVA::RenderCore::DirectionalLight;
-using ZORVA::RenderCore::Mesh;
 using ZORVA::RenderCore::PBRMaterial;
-using ZORVA::RenderCore::PointLight;
-using ZORVA::RenderCore::SpotLight;
-using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-namespace {
-
-using Entities = std::vector<std::shared_ptr<Entity>>;
-
-std::vector<std::string> namesOf(const Entities& entities)
-{
-    std::vector<std::string> names;
-    for (const auto& entity : entities) {
-        names.push_back(entity->component<TagComponent>()->name);
-    }
-    return names;
-}
-
-std::shared_ptr<Mesh> cachedMesh(const std::string& key)
-{
-    const auto found = Resources::meshes.find({std::type_index(typeid(Mesh)), key});
-    return found == Resources::meshes.end() ? nullptr : std::static_pointer_cast<Mesh>(found->second);
-}
-
-std::shared_ptr<PBRMaterial> cachedMaterial(const std::string& key)
-{
-    const auto found = Resources::materials.find({std::type_index(typeid(PBRMaterial)), key});
-    return found == Resources::materials.end() ? nullptr : std::static_pointer_cast<PBRMaterial>(found->second);
-}
-
-// A unit quaternion with four different components, given in glTF's order x, y, z, w.
-const std::vector<float> asymmetricRotation = {0.18257419f, 0.36514837f, 0.54772256f, 0.73029674f};
-
-class SceneImport : public ZORVA::Testing::CachedResourcesTest {
-protected:
-    std::string write(const std::string& name = "scene") { return document.write(directory, name); }
-
-    // Whether some message on "logger" contains every fragment.
-    bool logged(const std::vector<std::string>& fragments) const
-    {
-        for (const std::string& text : log.texts()) {
-            bool all = true;
-            for (const std::string& fragment : fragments) {
-                all = all && text.find(fragment) != std::string::npos;
-            }
-            if (all) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // A document whose root node 0 carries light 0 of the "KHR_lights_punctual" extension.
-    std::string writeLight(const json& light, const json& node = json::object(), const std::string& name = "scene")
-    {
-        json lit = node;
-        lit["name"] = "Lamp";
-        lit["extensions"] = {{"KHR_lights_punctual", {{"light", 0}}}};
-        document.addNode(lit, true);
-        document.json["extensions"] = {{"KHR_lights_punctual", {{"lights", json::array({light})}}}};
-        return write(name);
-    }
-
-    ZORVA::Engine::Runtime runtime;
-    ZORVA::Testing::LogCapture log{"logger"};
-    ZORVA::Testing::TemporaryDirectory directory;
-    ZORVA::Testing::GLTFDocument document;
-};
-
-} // namespace
 
 TEST_F(SceneImport, HierarchyComesParentsFirstWithKeysFromTheNodePath)
 {
@@ -154,76 +75,13 @@ TEST_F(SceneImport, HierarchyComesParentsFirstWithKeysFromTheNodePath)
         SCOPED_TRACE(prefixes[i]);
         const VisualComponent* visual = entities[i]->component<VisualComponent>();
         ASSERT_EQ(visual->meshes.size(), 1u);
-        EXPECT_EQ(visual->meshes[0], cachedMesh(prefixes[i] + "::mesh::0::Shape"));
-        EXPECT_EQ(visual->materials[0], cachedMaterial(prefixes[i] + "::material::Paint"));
+        EXPECT_EQ(visual->meshes[0], cachedMesh(prefixes[i] + "::mesh::0::Shape::0"));
+        EXPECT_EQ(visual->materials[0], cachedMaterial(prefixes[i] + "::material::Paint::0"));
     }
     EXPECT_EQ(Resources::meshes.size(), 3u);
     EXPECT_NE(entities[0]->component<VisualComponent>()->meshes[0], entities[1]->component<VisualComponent>()->meshes[0]);
     EXPECT_FALSE(entities[3]->hasComponent<VisualComponent>());
     EXPECT_FALSE(entities[3]->hasComponent<AABBComponent>());
-}
-
-TEST_F(SceneImport, EqualNamesUnderOnePrefixShareMeshesAndMaterials)
-{
-    const int red = document.addMaterial("Paint", {1, 0, 0, 1});
-    const int green = document.addMaterial("Paint", {0, 1, 0, 1});
-    const int first = document.addTriangleMesh("Shape", {red, -1, green}, 0.0f);
-    const int second = document.addTriangleMesh("Shape", {green}, 5.0f);
-    document.addNode({{"name", "A"}, {"mesh", first}}, true);
-    document.addNode({{"name", "B"}, {"mesh", second}}, true);
-    const std::string path = write();
-
-    const Entities entities = Loader::loadModel(path);
-
-    ASSERT_EQ(entities.size(), 2u);
-    const VisualComponent* a = entities[0]->component<VisualComponent>();
-    const VisualComponent* b = entities[1]->component<VisualComponent>();
-    ASSERT_EQ(a->meshes.size(), 3u);
-    ASSERT_EQ(a->materials.size(), 3u);
-    EXPECT_EQ(a->meshes[0], cachedMesh(path + "::mesh::0::Shape"));
-    EXPECT_EQ(a->meshes[1], cachedMesh(path + "::mesh::1::Shape"));
-    EXPECT_EQ(a->meshes[2], cachedMesh(path + "::mesh::2::Shape"));
-    // B's mesh has the same key as A's first primitive: it gets A's geometry, at x = 0.
-    ASSERT_EQ(b->meshes.size(), 1u);
-    EXPECT_EQ(b->meshes[0], a->meshes[0]);
-    EXPECT_EQ(b->meshes[0]->positions[0], glm::vec3(0.0f));
-
-    const auto paint = cachedMaterial(path + "::material::Paint");
-    ASSERT_NE(paint, nullptr);
-    EXPECT_EQ(paint->albedo, glm::vec3(1, 0, 0)) << "the first material of the name decides";
-    EXPECT_EQ(a->materials[0], paint);
-    EXPECT_EQ(a->materials[2], paint);
-    EXPECT_EQ(b->materials[0], paint);
-    const auto fallback = cachedMaterial("ZORVA::ENGINE::DEFAULT_VISUAL_COMPONENT_MATERIAL");
-    ASSERT_NE(fallback, nullptr);
-    EXPECT_EQ(a->materials[1], fallback);
-    EXPECT_EQ(fallback->albedo, glm::vec3(0.8f));
-}
-
-TEST_F(SceneImport, MeshBoxSpansEveryPrimitiveAndStaysEmptyWithoutPositions)
-{
-    const int shape = document.addTriangleMesh("Shape", {-1, -1}, 0.0f);
-    // The second primitive moved to x = 4..5.
-    const int moved = document.addFloats({4, 0, 0, 5, 0, 0, 4, 1, 0}, "VEC3");
-    document.json["meshes"][0]["primitives"][1]["attributes"]["POSITION"] = moved;
-    const int lines = document.addTriangleMesh("Lines");
-    document.json["meshes"][lines]["primitives"][0]["mode"] = 1;
-    document.addNode({{"mesh", shape}}, true);
-    document.addNode({{"mesh", lines}}, true);
-
-    const Entities entities = Loader::loadModel(write());
-
-    ASSERT_EQ(entities.size(), 2u);
-    const auto& box = entities[0]->component<AABBComponent>()->aabb;
-    EXPECT_EQ(box.min, glm::vec3(0, 0, 0));
-    EXPECT_EQ(box.max, glm::vec3(5, 1, 0));
-    ASSERT_EQ(box.corners.size(), 8u);
-    EXPECT_EQ(box.corners[2], glm::vec3(5, 0, 0));
-    // Lines are not drawn: no positions, so no box to cull or fit shadows by.
-    const auto& empty = entities[1]->component<AABBComponent>()->aabb;
-    EXPECT_TRUE(empty.isEmpty());
-    EXPECT_TRUE(std::isinf(empty.min.x) && empty.min.x > 0.0f);
-    EXPECT_EQ(entities[1]->component<VisualComponent>()->meshes.size(), 1u);
 }
 
 TEST_F(SceneImport, TranslationRotationAndScaleLandInTheTransform)
@@ -249,12 +107,133 @@ TEST_F(SceneImport, TranslationRotationAndScaleLandInTheTransform)
     EXPECT_EQ(moved->localMatrix, glm::mat4(1.0f)) << "matrices are the transform system's";
 
     const TransformComponent* matrix = entities[1]->component<TransformComponent>();
-    EXPECT_EQ(matrix->position, glm::vec3(0.0f)) << "a node matrix is not read";
+    EXPECT_EQ(matrix->position, glm::vec3(7, 8, 9));
     EXPECT_EQ(matrix->rotation, glm::quat(1, 0, 0, 0));
     EXPECT_EQ(matrix->scale, glm::vec3(1.0f));
 
     EXPECT_EQ(entities[2]->component<TransformComponent>()->position, glm::vec3(0.0f));
     EXPECT_TRUE(logged({"scene.gltf", "node 2 (\"Short\") has a translation of 2 numbers"}));
+}
+
+namespace {
+
+// The 16 numbers of a glTF "matrix" (column-major) for translate * rotate * scale.
+std::vector<double> nodeMatrix(const glm::dvec3& translation, const glm::dquat& rotation, const glm::dvec3& scale)
+{
+    const glm::dmat4 matrix = glm::translate(glm::dmat4(1.0), translation) * glm::mat4_cast(rotation) *
+                              glm::scale(glm::dmat4(1.0), scale);
+    std::vector<double> numbers;
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            numbers.push_back(matrix[column][row]);
+        }
+    }
+    return numbers;
+}
+
+json trs(const glm::dvec3& translation, const glm::dquat& rotation, const glm::dvec3& scale)
+{
+    return {{"translation", {translation.x, translation.y, translation.z}},
+            {"rotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
+            {"scale", {scale.x, scale.y, scale.z}}};
+}
+
+} // namespace
+
+TEST_F(SceneImport, MatrixNodesGiveTheGlobalMatricesOfTheirTranslationRotationScaleTwins)
+{
+    // A root in centimetres turned and moved, and a child with a camera, turned, moved and
+    // scaled unevenly: once as matrices, once as translation, rotation and scale.
+    const glm::dvec3 rootTranslation(1, 2, 3);
+    const glm::dquat rootRotation = glm::angleAxis(glm::radians(-90.0), glm::dvec3(1, 0, 0));
+    const glm::dvec3 rootScale(0.01, 0.02, 0.01);
+    const glm::dvec3 childTranslation(40, -50, 60);
+    const glm::dquat childRotation = glm::angleAxis(glm::radians(30.0), glm::normalize(glm::dvec3(1, 1, 0)));
+    const glm::dvec3 childScale(2, 3, 0.5);
+    document.append("cameras", {{"type", "perspective"}, {"perspective", {{"yfov", 0.7}, {"znear", 0.1}, {"zfar", 100}}}});
+    json root = trs(rootTranslation, rootRotation, rootScale);
+    root["name"] = "Root";
+    json child = trs(childTranslation, childRotation, childScale);
+    child["name"] = "Eye";
+    child["camera"] = 0;
+    document.addChild(document.addNode(root, true), document.addNode(child));
+    const int matrixRoot = document.addNode({{"name", "Root"}, {"matrix", nodeMatrix(rootTranslation, rootRotation, rootScale)}}, true);
+    const int matrixChild = document.addNode(
+        {{"name", "Eye"}, {"camera", 0}, {"matrix", nodeMatrix(childTranslation, childRotation, childScale)}});
+    document.addChild(matrixRoot, matrixChild);
+
+    const Entities entities = Loader::loadModel(write());
+    ZORVA::Engine::Runtime::getSystemManager().registerSystem<ZORVA::Engine::TransformSystem>();
+    ZORVA::Engine::Runtime::getEntityManager().addEntities(entities);
+    ZORVA::Engine::Runtime::getSystemManager().getSystem<ZORVA::Engine::TransformSystem>()->process(0);
+
+    ASSERT_THAT(namesOf(entities), ElementsAre("Root", "Eye", "Root", "Eye"));
+    for (std::size_t twin = 0; twin < 2; ++twin) {
+        SCOPED_TRACE(twin == 0 ? "root" : "child");
+        const TransformComponent* fromParts = entities[twin]->component<TransformComponent>();
+        const TransformComponent* fromMatrix = entities[twin + 2]->component<TransformComponent>();
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                const float scale = std::max(1.0f, std::abs(fromParts->globalMatrix[column][row]));
+                EXPECT_NEAR(fromMatrix->globalMatrix[column][row], fromParts->globalMatrix[column][row], 1e-5f * scale)
+                    << "column " << column << ", row " << row;
+            }
+        }
+        EXPECT_NEAR(glm::length(fromMatrix->scale - fromParts->scale), 0.0f, 1e-6f);
+        EXPECT_NEAR(std::abs(glm::dot(fromMatrix->rotation, fromParts->rotation)), 1.0f, 1e-6f);
+        EXPECT_NEAR(glm::length(fromMatrix->position - fromParts->position), 0.0f, 1e-5f);
+    }
+    // The camera sits where its twin does, not at the root's origin.
+    EXPECT_NEAR(glm::length(entities[3]->component<TransformComponent>()->worldPosition -
+                            entities[1]->component<TransformComponent>()->worldPosition), 0.0f, 1e-5f);
+    EXPECT_GT(glm::length(entities[3]->component<TransformComponent>()->worldPosition - glm::vec3(1, 2, 3)), 0.5f);
+    EXPECT_THAT(log.texts(), IsEmpty());
+}
+
+TEST_F(SceneImport, MatrixThatIsNoTranslationRotationAndScaleWarnsAndGivesTheIdentity)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> matrix;
+    };
+    const std::vector<Case> cases = {
+        {"sheared", {1, 0, 0, 0, 0.5, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}},
+        {"projective", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0}},
+        {"zero scale", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}},
+        {"beyond float", {1e39, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        document = ZORVA::Testing::GLTFDocument();
+        document.addNode({{"name", "Bent"}, {"matrix", test.matrix}}, true);
+        const std::string path = write(test.name);
+        log.clear();
+
+        const Entities entities = Loader::loadModel(path);
+
+        ASSERT_EQ(entities.size(), 1u);
+        const TransformComponent* transform = entities[0]->component<TransformComponent>();
+        EXPECT_EQ(transform->position, glm::vec3(0.0f));
+        EXPECT_EQ(transform->rotation, glm::quat(1, 0, 0, 0));
+        EXPECT_EQ(transform->scale, glm::vec3(1.0f));
+        ASSERT_EQ(log.messages().size(), 1u) << ::testing::PrintToString(log.texts());
+        EXPECT_EQ(log.messages()[0].level, spdlog::level::warn);
+        EXPECT_THAT(log.texts()[0], HasSubstr(path + ": node 0 (\"Bent\") has a matrix that is no translation, rotation and scale"));
+        EXPECT_THAT(log.texts()[0], HasSubstr("it gets the identity transform"));
+    }
+}
+
+TEST_F(SceneImport, MatrixOfTheWrongLengthIsLoggedAndNotRead)
+{
+    document.addNode({{"name", "Short"}, {"matrix", {1, 0, 0}}, {"translation", {4, 5, 6}}}, true);
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_EQ(entities.size(), 1u);
+    // The matrix stands in place of the translation, which is therefore not read either.
+    EXPECT_EQ(entities[0]->component<TransformComponent>()->position, glm::vec3(0.0f));
+    EXPECT_TRUE(logged({path, "node 0 (\"Short\") has a matrix of 3 numbers instead of 16; it is not read."}));
 }
 
 TEST_F(SceneImport, MeshBelowASkinJointKeepsTheIdentityTransform)
@@ -324,6 +303,63 @@ TEST_F(SceneImport, NodeThatIsItsOwnAncestorIsImportedOnce)
     EXPECT_THAT(namesOf(entities), ElementsAre("Top", "Middle", "Self"));
     EXPECT_TRUE(logged({"scene.gltf", "node 0 (\"Top\") is its own ancestor"}));
     EXPECT_TRUE(logged({"scene.gltf", "node 2 (\"Self\") is its own ancestor"}));
+}
+
+TEST_F(SceneImport, SharedChildAndDiamondAreImportedOnlyAtTheirFirstListing)
+{
+    const int top = document.addNode({{"name", "Top"}}, true);
+    const int a = document.addNode({{"name", "A"}});
+    const int b = document.addNode({{"name", "B"}});
+    const int shared = document.addNode({{"name", "Shared"}});
+    document.addChild(top, a);
+    document.addChild(top, b);
+    document.addChild(a, shared);
+    document.addChild(a, shared); // twice under one parent
+    document.addChild(b, shared); // and under a second one
+    // A diamond: Bottom (with its own child) under both Left and Right.
+    const int diamond = document.addNode({{"name", "Diamond"}}, true);
+    const int left = document.addNode({{"name", "Left"}});
+    const int right = document.addNode({{"name", "Right"}});
+    const int bottom = document.addNode({{"name", "Bottom"}});
+    const int tip = document.addNode({{"name", "Tip"}});
+    document.addChild(diamond, left);
+    document.addChild(diamond, right);
+    document.addChild(left, bottom);
+    document.addChild(right, bottom);
+    document.addChild(bottom, tip);
+    document.json["scenes"][0]["nodes"].push_back(shared); // a root as well
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_THAT(namesOf(entities), ElementsAre("Top", "A", "Shared", "B", "Diamond", "Left", "Bottom", "Tip", "Right"));
+    EXPECT_EQ(entities[2]->component<ParentComponent>()->parent, entities[1]->id) << "Shared stays under A";
+    EXPECT_EQ(entities[6]->component<ParentComponent>()->parent, entities[5]->id) << "Bottom stays under Left";
+    EXPECT_EQ(entities[7]->component<ParentComponent>()->parent, entities[6]->id);
+    EXPECT_THAT(log.texts(), ElementsAre(
+        path + ": node 3 (\"Shared\") is listed again, as a child of node 1 (\"A\"); a node has one parent, so only its first listing is imported.",
+        path + ": node 3 (\"Shared\") is listed again, as a child of node 2 (\"B\"); a node has one parent, so only its first listing is imported.",
+        path + ": node 7 (\"Bottom\") is listed again, as a child of node 6 (\"Right\"); a node has one parent, so only its first listing is imported.",
+        path + ": node 3 (\"Shared\") is listed again, in scene 0; a node has one parent, so only its first listing is imported."));
+}
+
+TEST_F(SceneImport, ChildListedTwiceOnEveryLevelIsNotImportedOncePerPath)
+{
+    // Each node lists the next one twice: 2^16 paths lead to the last node.
+    constexpr int levels = 16;
+    for (int i = 0; i <= levels; ++i) {
+        document.addNode({{"name", "Level" + std::to_string(i)}}, i == 0);
+        if (i > 0) {
+            document.addChild(i - 1, i);
+            document.addChild(i - 1, i);
+        }
+    }
+
+    const Entities entities = Loader::loadModel(write());
+
+    ASSERT_EQ(entities.size(), static_cast<std::size_t>(levels + 1));
+    EXPECT_EQ(namesOf(entities).back(), "Level16");
+    EXPECT_EQ(log.texts().size(), static_cast<std::size_t>(levels));
 }
 
 TEST_F(SceneImport, DeepHierarchyImportsWithoutExhaustingTheStack)
@@ -402,25 +438,6 @@ TEST_F(SceneImport, IndicesOutsideTheirListsAreLoggedWithThePathAndSkipped)
         EXPECT_TRUE(logged(fragments)) << ::testing::PrintToString(log.texts());
         test.check(entities);
     }
-}
-
-TEST_F(SceneImport, TextureAndImageIndicesOutsideTheirListsGiveNoTexture)
-{
-    document.append("textures", {{"source", 9}});
-    const int badImage = document.append("materials", {{"name", "BadImage"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
-    const int badTexture = document.append("materials", {{"name", "BadTexture"}, {"normalTexture", {{"index", 4}}}});
-    document.addNode({{"name", "Root"}, {"mesh", document.addTriangleMesh("Shape", {badImage, badTexture})}}, true);
-    const std::string path = write();
-
-    const Entities entities = Loader::loadModel(path);
-
-    ASSERT_EQ(entities.size(), 1u);
-    const VisualComponent* visual = entities[0]->component<VisualComponent>();
-    ASSERT_EQ(visual->materials.size(), 2u);
-    EXPECT_EQ(std::static_pointer_cast<PBRMaterial>(visual->materials[0])->albedoTexture, nullptr);
-    EXPECT_EQ(std::static_pointer_cast<PBRMaterial>(visual->materials[1])->normalTexture, nullptr);
-    EXPECT_TRUE(logged({path, "names image 9"}));
-    EXPECT_TRUE(logged({path, "names texture 4"}));
 }
 
 TEST_F(SceneImport, SecondImportComesFromTheCacheWithTheSameMeshesAndMaterials)
@@ -547,403 +564,33 @@ TEST_F(SceneImport, FileThatInstancesItselfIsNotImportedAgain)
     EXPECT_THAT(Loader::loadModel(path), ::testing::SizeIs(1)) << "the guard ends with the import";
 }
 
-TEST_F(SceneImport, PerspectiveCameraTakesTheFileValues)
+
+TEST_F(SceneImport, FileThatInstancesItselfUnderAnotherSpellingOfItsPathStops)
 {
-    document.append("cameras", {{"type", "perspective"},
-                                {"perspective", {{"aspectRatio", 1.5}, {"yfov", 0.7}, {"zfar", 100}, {"znear", 0.01}}}});
-    document.addNode({{"camera", 0}}, true);
-
-    const Entities entities = Loader::loadModel(write());
-
-    ASSERT_EQ(entities.size(), 1u);
-    const CameraComponent* camera = entities[0]->component<CameraComponent>();
-    const CameraComponent expected(0.7, 0.01, 100.0, 1.5);
-    EXPECT_DOUBLE_EQ(camera->fovY, 0.7);
-    EXPECT_DOUBLE_EQ(camera->aspect, 1.5);
-    EXPECT_DOUBLE_EQ(camera->zNear, 0.01);
-    EXPECT_DOUBLE_EQ(camera->zFar, 100.0);
-    EXPECT_EQ(camera->projection, expected.projection);
-    EXPECT_FALSE(camera->active);
-}
-
-TEST_F(SceneImport, CameraWithoutAspectOrFarPlaneUsesTheWindowAndAFiniteFarPlane)
-{
-    SDL_SetWindowSize(glContext->window(), 200, 100);
-    document.append("cameras", {{"type", "perspective"}, {"perspective", {{"yfov", 0.8}, {"znear", 0.1}}}});
-    document.addNode({{"camera", 0}}, true);
-
-    const Entities entities = Loader::loadModel(write());
-
-    ASSERT_EQ(entities.size(), 1u);
-    const CameraComponent* camera = entities[0]->component<CameraComponent>();
-    EXPECT_DOUBLE_EQ(camera->aspect, 2.0);
-    EXPECT_DOUBLE_EQ(camera->zFar, Loader::missingFarPlane);
-    EXPECT_EQ(camera->projection, CameraComponent(0.8, 0.1, Loader::missingFarPlane, 2.0).projection);
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            EXPECT_TRUE(std::isfinite(camera->projection[column][row]));
-        }
-    }
-    EXPECT_THAT(log.texts(), IsEmpty());
-}
-
-TEST_F(SceneImport, OrthographicCameraIsRefusedAndTheNodeStays)
-{
-    document.append("cameras", {{"type", "orthographic"}, {"orthographic", {{"xmag", 1}, {"ymag", 1}, {"znear", 0.1}, {"zfar", 10}}}});
-    document.addNode({{"name", "Ortho"}, {"camera", 0}}, true);
-
-    const Entities entities = Loader::loadModel(write());
-
-    ASSERT_EQ(entities.size(), 1u);
-    EXPECT_FALSE(entities[0]->hasComponent<CameraComponent>());
-    EXPECT_THAT(log.texts(), ElementsAre("Orthographic cameras are currently not supported."));
-    EXPECT_EQ(log.messages()[0].level, spdlog::level::err);
-}
-
-TEST_F(SceneImport, PunctualLightsFollowTheirTable)
-{
-    const float k = 683.002f;
-    const float pi = 3.1415927f;
-    struct Case {
-        const char* name;
-        json light;
-        std::type_index type;
-        glm::vec4 diffuse;
-        float coneAngle;
-        float coneBlend;
-    };
-    const std::vector<Case> cases = {
-        {"point", {{"type", "point"}, {"color", {1, 1, 1}}, {"intensity", 1}}, typeid(PointLight),
-         glm::vec4(k / pi, k / pi, k / pi, 0.0f), 360.0f, 0.0f},
-        {"spot", {{"type", "spot"}, {"color", {1, 1, 1}}, {"intensity", 1}, {"spot", {{"outerConeAngle", 0.5}, {"innerConeAngle", 0.25}}}},
-         typeid(SpotLight), glm::vec4(k / pi, k / pi, k / pi, 0.0f), 57.29577951308232f, 0.5f},
-        {"spot without angles", {{"type", "spot"}, {"color", {1, 1, 1}}, {"intensity", 1}, {"spot", json::object()}}, typeid(SpotLight),
-         glm::vec4(k / pi, k / pi, k / pi, 0.0f), 0.0f, 0.0f},
-        {"directional", {{"type", "directional"}, {"color", {1, 1, 1}}, {"intensity", 1}}, typeid(DirectionalLight),
-         glm::vec4(k, k, k, 0.0f), 360.0f, 0.0f},
-        {"intensity 2.5", {{"type", "directional"}, {"color", {1.0, 0.5, 0}}, {"intensity", 2.5}}, typeid(DirectionalLight),
-         glm::vec4(2.5f * k, 0.5f * (2.5f * k), 0.0f, 0.0f), 360.0f, 0.0f},
-        {"integer colour", {{"type", "directional"}, {"color", {2, 0, 1}}, {"intensity", 1}}, typeid(DirectionalLight),
-         glm::vec4(2.0f * k, 0.0f, k, 0.0f), 360.0f, 0.0f},
-        {"no intensity", {{"type", "point"}, {"color", {1, 1, 1}}}, typeid(PointLight), glm::vec4(0.0f), 360.0f, 0.0f},
-        {"no colour", {{"type", "point"}, {"intensity", 3}}, typeid(PointLight), glm::vec4(0.0f), 360.0f, 0.0f},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        document = ZORVA::Testing::GLTFDocument();
-        const Entities entities = Loader::loadModel(writeLight(test.light, json::object(), test.name));
-        ASSERT_EQ(entities.size(), 1u);
-        const LightComponent* component = entities[0]->component<LightComponent>();
-        EXPECT_EQ(component->type, test.type);
-        const auto& light = *component->light;
-        EXPECT_FLOAT_EQ(light.diffuse.r, test.diffuse.r);
-        EXPECT_FLOAT_EQ(light.diffuse.g, test.diffuse.g);
-        EXPECT_FLOAT_EQ(light.diffuse.b, test.diffuse.b);
-        EXPECT_EQ(light.diffuse.a, 0.0f);
-        EXPECT_FLOAT_EQ(light.coneAngle, test.coneAngle);
-        EXPECT_FLOAT_EQ(light.coneBlend, test.coneBlend);
-        if (test.type == typeid(DirectionalLight)) {
-            EXPECT_EQ(light.directional, 1);
-            EXPECT_EQ(light.specular, glm::vec4(1.0f)) << "the constructor's";
-            EXPECT_FALSE(entities[0]->hasComponent<AABBComponent>());
-        } else {
-            const float constructorColour = test.type == typeid(PointLight) ? 10.0f : 1.0f;
-            EXPECT_EQ(light.specular, glm::vec4(glm::vec3(constructorColour), 1.0f)) << "the constructor's";
-            const float r = static_cast<const PointLight&>(light).getRange(glm::vec3(100.0f));
-            const auto& box = entities[0]->component<AABBComponent>()->aabb;
-            EXPECT_EQ(box.min, glm::vec3(-r));
-            EXPECT_EQ(box.max, glm::vec3(r));
-            EXPECT_EQ(box.corners.size(), 8u);
-        }
-    }
-}
-
-TEST_F(SceneImport, PointLightRangeBoxReplacesTheMeshBox)
-{
-    const int shape = document.addTriangleMesh("Shape", {-1}, 100.0f);
-    const std::string path = writeLight({{"type", "point"}, {"color", {1, 1, 1}}, {"intensity", 1}}, {{"mesh", shape}});
-
-    const Entities entities = Loader::loadModel(path);
-
-    ASSERT_EQ(entities.size(), 1u);
-    const float r = std::sqrt((683.002f / 3.1415927f) / 3.0f);
-    const auto& box = entities[0]->component<AABBComponent>()->aabb;
-    EXPECT_NEAR(box.max.x, r, 1e-4f);
-    EXPECT_NEAR(box.min.y, -r, 1e-4f);
-    EXPECT_EQ(entities[0]->component<VisualComponent>()->meshes.size(), 1u);
-}
-
-TEST_F(SceneImport, DirectionalLightShinesAlongItsNodesWorldMinusZ)
-{
-    const float half = std::sqrt(0.5f);
-    // Parent: 90 degrees about z; lamp: 90 degrees about y. -Z turns to -X under the lamp's own
-    // rotation, and -X to -Y under the parent's.
-    const int parent = document.addNode({{"name", "Arm"}, {"rotation", {0, 0, half, half}}}, true);
-    const std::string path = writeLight({{"type", "directional"}, {"intensity", 1}}, {{"rotation", {0, half, 0, half}}});
-    document.json["scenes"][0]["nodes"] = {parent};
-    document.addChild(parent, 1);
-    document.addNode({{"name", "Plain"}, {"extensions", {{"KHR_lights_punctual", {{"light", 0}}}}}}, true);
-    write();
-
-    const Entities entities = Loader::loadModel(path);
-
-    ASSERT_THAT(namesOf(entities), ElementsAre("Arm", "Lamp", "Plain"));
-    const glm::vec4 direction = entities[1]->component<LightComponent>()->light->direction;
-    EXPECT_NEAR(direction.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(direction.y, -1.0f, 1e-6f);
-    EXPECT_NEAR(direction.z, 0.0f, 1e-6f);
-    EXPECT_EQ(entities[2]->component<LightComponent>()->light->direction, glm::vec4(0, 0, -1, 1));
-}
-
-TEST_F(SceneImport, LightExtensionNeedsBothTheNodeAndTheFile)
-{
-    const json point = {{"type", "point"}, {"color", {1, 1, 1}}, {"intensity", 1}};
-    document.json["extensions"] = {{"KHR_lights", {{"lights", json::array({point})}}}};
-    document.addNode({{"name", "Legacy"}, {"extensions", {{"KHR_lights", {{"light", 0}}}}}}, true);
-    document.addNode({{"name", "Unknown"}, {"extensions", {{"KHR_lights_punctual", {{"light", 0}}}}}}, true);
+    document.addNode({{"name", "Root"}}, true);
     const std::string path = write();
+    // Each level names the file relative to the directory of the path it was imported by, as
+    // an "INSTANCE::" node naming "./scene.gltf" does: the spelling grows with every level.
+    struct Nesting : ZORVA::Engine::ModelLoaderAdapter {
+        bool processNode(std::shared_ptr<Entity>, std::shared_ptr<Entity>, const tinygltf::Node&,
+                         const tinygltf::Model&) override
+        {
+            if (spellings.size() < 20) {
+                spellings.push_back((std::filesystem::path(spellings.back()).parent_path() / "." / "scene.gltf").string());
+                nested.push_back(Loader::loadModel(this, spellings.back()));
+            }
+            return false;
+        }
+        std::vector<std::string> spellings;
+        std::vector<Entities> nested;
+    } adapter;
+    adapter.spellings.push_back(path);
 
-    const Entities entities = Loader::loadModel(path);
+    const Entities entities = Loader::loadModel(&adapter, path);
 
-    ASSERT_EQ(entities.size(), 2u);
-    EXPECT_EQ(entities[0]->component<LightComponent>()->type, std::type_index(typeid(PointLight)));
-    EXPECT_FALSE(entities[1]->hasComponent<LightComponent>()) << "the file holds no KHR_lights_punctual";
-    EXPECT_FALSE(entities[1]->hasComponent<AABBComponent>());
-}
-
-TEST_F(SceneImport, LightOfAnUnknownTypeIsLeftOut)
-{
-    const std::string path = writeLight({{"type", "area"}, {"color", {1, 1, 1}}, {"intensity", 1}});
-
-    const Entities entities = Loader::loadModel(path);
-
-    ASSERT_EQ(entities.size(), 1u);
-    EXPECT_FALSE(entities[0]->hasComponent<LightComponent>());
-    EXPECT_FALSE(entities[0]->hasComponent<AABBComponent>());
-    EXPECT_TRUE(logged({path, "node 0 (\"Lamp\") has a light of type \"area\""}));
-}
-
-namespace {
-
-json sampler(int input, int output, const std::string& interpolation)
-{
-    return {{"input", input}, {"output", output}, {"interpolation", interpolation}};
-}
-
-json channel(int samplerIndex, int node, const std::string& path)
-{
-    return {{"sampler", samplerIndex}, {"target", {{"node", node}, {"path", path}}}};
-}
-
-template <typename T>
-T valueOf(const ZORVA::Engine::KeyFrame<T>& key)
-{
-    return std::get<T>(key.value);
-}
-
-} // namespace
-
-TEST_F(SceneImport, AnimationChannelsBecomeTracksOfTheNodesTheyTarget)
-{
-    const int times = document.addFloats({0, 1, 2}, "SCALAR");
-    const int splineTimes = document.addFloats({0, 1, 3}, "SCALAR");
-    const int translations = document.addFloats({0, 0, 0, 2, 4, 6, 4, 8, 12}, "VEC3");
-    std::vector<float> rotations = {0, 0, 0, 1};
-    rotations.insert(rotations.end(), asymmetricRotation.begin(), asymmetricRotation.end());
-    rotations.insert(rotations.end(), {0, 0, 0, 1});
-    const int rotationValues = document.addFloats(rotations, "VEC4");
-    // Cubic-spline scale keys with zero tangents: 1, 3, 5 on every axis.
-    const int scales = document.addFloats({0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 3, 3, 3, 0, 0, 0, 0, 0, 0, 5, 5, 5, 0, 0, 0}, "VEC3");
-    const int walker = document.addNode({{"name", "Walker"}}, true);
-    const int hopper = document.addNode({{"name", "Hopper"}}, true);
-    document.addNode({{"name", "Still"}}, true);
-    document.append("animations", {{"name", "Walk"},
-                                   {"samplers", {sampler(times, translations, "LINEAR"), sampler(times, rotationValues, "STEP"),
-                                                 sampler(splineTimes, scales, "CUBICSPLINE")}},
-                                   {"channels", {channel(0, walker, "translation"), channel(1, walker, "rotation"),
-                                                 channel(2, walker, "scale")}}});
-    document.append("animations", {{"name", "Hop"},
-                                   {"samplers", {sampler(times, translations, "LINEAR")}},
-                                   {"channels", {channel(0, hopper, "translation")}}});
-
-    const Entities entities = Loader::loadModel(write());
-
-    ASSERT_EQ(entities.size(), 3u);
-    const auto* walk = entities[0]->component<TransformAnimationComponent>();
-    ASSERT_EQ(walk->animations.size(), 1u);
-    const TransformAnimation& animation = walk->animations[0];
-    EXPECT_EQ(animation.name, "Walk");
-    EXPECT_FLOAT_EQ(animation.duration, 3.0f) << "the latest last key of the node's channels";
-    EXPECT_FALSE(animation.playing);
-    EXPECT_EQ(animation.playMode, 0);
-    EXPECT_EQ(animation.time, 0.0f);
-
-    const auto& translation = animation.translation;
-    ASSERT_EQ(translation.keyFrames.size(), 3u);
-    EXPECT_EQ(translation.keyFrames[1].time, 1.0f);
-    EXPECT_EQ(valueOf(translation.keyFrames[2]), glm::vec3(4, 8, 12));
-    EXPECT_EQ(translation.interpolation(translation.keyFrames[0], translation.keyFrames[1], 0.25f), glm::vec3(0.5f, 1.0f, 1.5f));
-
-    const auto& rotation = animation.rotation;
-    ASSERT_EQ(rotation.keyFrames.size(), 3u);
-    const glm::quat key = valueOf(rotation.keyFrames[1]);
-    EXPECT_FLOAT_EQ(key.x, asymmetricRotation[0]);
-    EXPECT_FLOAT_EQ(key.y, asymmetricRotation[1]);
-    EXPECT_FLOAT_EQ(key.z, asymmetricRotation[2]);
-    EXPECT_FLOAT_EQ(key.w, asymmetricRotation[3]);
-    EXPECT_EQ(rotation.interpolation(rotation.keyFrames[1], rotation.keyFrames[2], 0.9f), key) << "step";
-
-    const auto& scale = animation.scale;
-    ASSERT_EQ(scale.keyFrames.size(), 3u);
-    ASSERT_TRUE(scale.holdsCubicSplineKeys());
-    // Zero tangents: smoothstep, 3t^2 - 2t^3 = 0.15625 at t = 0.25.
-    const glm::vec3 blended = scale.interpolation(scale.keyFrames[0], scale.keyFrames[1], 0.25f);
-    EXPECT_FLOAT_EQ(blended.x, 1.0f + 2.0f * 0.15625f);
-
-    const auto* hop = entities[1]->component<TransformAnimationComponent>();
-    ASSERT_EQ(hop->animations.size(), 1u);
-    EXPECT_EQ(hop->animations[0].name, "Hop");
-    EXPECT_FLOAT_EQ(hop->animations[0].duration, 2.0f);
-    EXPECT_THAT(hop->animations[0].rotation.keyFrames, IsEmpty());
-    EXPECT_FALSE(entities[2]->hasComponent<TransformAnimationComponent>());
-    EXPECT_THAT(log.texts(), IsEmpty());
-}
-
-TEST_F(SceneImport, InterpolationNameSelectsTheRule)
-{
-    using ZORVA::Engine::KeyFrame;
-    const KeyFrame<glm::vec3> from{0.0f, glm::vec3(0.0f)};
-    const KeyFrame<glm::vec3> to{1.0f, glm::vec3(2.0f)};
-    const glm::quat identity(1, 0, 0, 0);
-    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
-    const KeyFrame<glm::quat> start{0.0f, identity};
-    const KeyFrame<glm::quat> end{1.0f, turned};
-    struct Case {
-        const char* name;
-        float vector;  // x at t = 0.25 between 0 and 2
-        glm::quat quaternion; // at t = 0.5
-    };
-    const glm::quat half = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
-    const std::vector<Case> cases = {
-        {"LINEAR", 0.5f, half},
-        {"CUBICSPLINE", 2.0f * 0.15625f, half},
-        {"STEP", 0.0f, identity},
-        {"linear", 0.0f, identity},
-        {"", 0.0f, identity},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const Loader::Interpolations functions = Loader::selectInterpolation(test.name);
-        EXPECT_FLOAT_EQ(functions.vector(from, to, 0.25f).x, test.vector);
-        const glm::quat q = functions.quaternion(start, end, 0.5f);
-        EXPECT_NEAR(std::abs(glm::dot(q, test.quaternion)), 1.0f, 1e-6f);
-    }
-}
-
-TEST_F(SceneImport, WeightsChannelWarnsAndStillCountsForTheNode)
-{
-    const int times = document.addFloats({0, 1}, "SCALAR");
-    const int weights = document.addFloats({0, 1}, "SCALAR");
-    const int node = document.addNode({{"name", "Morph"}}, true);
-    document.append("animations", {{"name", "Blend"}, {"samplers", {sampler(times, weights, "LINEAR")}},
-                                   {"channels", {channel(0, node, "weights")}}});
-
-    const Entities entities = Loader::loadModel(write());
-
-    ASSERT_EQ(entities.size(), 1u);
-    const auto* component = entities[0]->component<TransformAnimationComponent>();
-    ASSERT_EQ(component->animations.size(), 1u);
-    const TransformAnimation& animation = component->animations[0];
-    EXPECT_EQ(animation.duration, 0.0f);
-    EXPECT_THAT(animation.translation.keyFrames, IsEmpty());
-    EXPECT_THAT(animation.rotation.keyFrames, IsEmpty());
-    EXPECT_THAT(animation.scale.keyFrames, IsEmpty());
-    EXPECT_THAT(log.texts(), ElementsAre("Vertex skinning is currently not implemented"));
-    EXPECT_EQ(log.messages()[0].level, spdlog::level::warn);
-}
-
-TEST_F(SceneImport, KeysThatDoNotSuitTheirSamplerLeaveAnEmptyTrack)
-{
-    struct Case {
-        const char* name;
-        std::vector<float> values;
-        const char* interpolation;
-    };
-    const std::vector<Case> cases = {
-        {"plain keys under CUBICSPLINE", {0, 0, 0, 1, 1, 1}, "CUBICSPLINE"},
-        {"spline keys under LINEAR", std::vector<float>(18, 1.0f), "LINEAR"},
-        {"spline keys under STEP", std::vector<float>(18, 1.0f), "STEP"},
-        {"neither count", std::vector<float>(12, 1.0f), "LINEAR"},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        document = ZORVA::Testing::GLTFDocument();
-        const int times = document.addFloats({0.5f, 1.5f}, "SCALAR");
-        const int values = document.addFloats(test.values, "VEC3");
-        const int node = document.addNode({{"name", "Broken"}, {"translation", {7, 7, 7}}}, true);
-        document.append("animations", {{"name", "Broken"}, {"samplers", {sampler(times, values, test.interpolation)}},
-                                       {"channels", {channel(0, node, "translation")}}});
-        log.clear();
-
-        const Entities entities = Loader::loadModel(write(test.name));
-
-        ASSERT_EQ(entities.size(), 1u);
-        const TransformAnimation& animation = entities[0]->component<TransformAnimationComponent>()->animations.at(0);
-        EXPECT_THAT(animation.translation.keyFrames, IsEmpty());
-        EXPECT_FLOAT_EQ(animation.duration, 1.5f);
-        EXPECT_THAT(log.texts(), ElementsAre("broken animation input!"));
-        EXPECT_EQ(log.messages()[0].level, spdlog::level::err);
-    }
-}
-
-TEST_F(SceneImport, ChannelsWithBadIndicesAreLoggedAndSkipped)
-{
-    struct Case {
-        const char* name;
-        std::function<void(json& animation, int times, int values)> breakIt;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {"target node", [](json& a, int, int) { a["channels"][0]["target"]["node"] = 9; },
-         "channel 0 of animation 0 targets node 9, which does not exist"},
-        {"sampler", [](json& a, int, int) { a["channels"][0]["sampler"] = 4; },
-         "channel 0 of animation 0 uses sampler 4, which does not exist"},
-        {"input accessor", [](json& a, int, int values) { a["samplers"][0] = sampler(77, values, "LINEAR"); },
-         "sampler 0 of animation 0 reads accessors 77 and"},
-        {"output accessor", [](json& a, int times, int) { a["samplers"][0] = sampler(times, 78, "LINEAR"); },
-         "sampler 0 of animation 0 reads accessors"},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        document = ZORVA::Testing::GLTFDocument();
-        const int times = document.addFloats({0, 1}, "SCALAR");
-        const int values = document.addFloats({0, 0, 0, 1, 1, 1}, "VEC3");
-        const int node = document.addNode({{"name", "Target"}}, true);
-        json animation = {{"samplers", {sampler(times, values, "LINEAR")}}, {"channels", {channel(0, node, "translation")}}};
-        test.breakIt(animation, times, values);
-        document.append("animations", animation);
-        const std::string path = write(test.name);
-        log.clear();
-
-        const Entities entities = Loader::loadModel(path);
-
-        ASSERT_EQ(entities.size(), 1u);
-        EXPECT_FALSE(entities[0]->hasComponent<TransformAnimationComponent>());
-        EXPECT_TRUE(logged({path, test.message})) << ::testing::PrintToString(log.texts());
-    }
-}
-
-TEST_F(SceneImport, IntegerKeyframesAreRefused)
-{
-    const int times = document.addFloats({0, 1}, "SCALAR");
-    const int rotations = document.append("accessors", {{"bufferView", 0}, {"componentType", 5123}, {"count", 1}, {"type", "VEC4"}});
-    const int node = document.addNode({{"name", "Turner"}}, true);
-    document.append("animations", {{"samplers", {sampler(times, rotations, "LINEAR")}}, {"channels", {channel(0, node, "rotation")}}});
-    const std::string path = write();
-
-    const Entities entities = Loader::loadModel(path);
-
-    ASSERT_EQ(entities.size(), 1u);
-    EXPECT_FALSE(entities[0]->hasComponent<TransformAnimationComponent>());
-    EXPECT_TRUE(logged({path, "sampler 0 of animation 0 has keyframes that are not floats"}));
+    EXPECT_EQ(entities.size(), 1u);
+    ASSERT_EQ(adapter.nested.size(), 1u) << "the nested import is refused at once";
+    EXPECT_THAT(adapter.nested[0], IsEmpty());
+    EXPECT_NE(adapter.spellings[1], path);
+    EXPECT_TRUE(logged({"Model " + adapter.spellings[1] + " is being imported already"}));
 }

@@ -160,6 +160,7 @@ TEST_P(GLTFTextureFormats, UploadWithTheirFormatAndAFullMipmapChain)
     // 5 x 3 pixels: RGB rows of 15 bytes are no multiple of 4.
     const tinygltf::Image source = image(5, 3, GetParam().components);
     const GLTFTexture texture(source, GetParam().sRGB);
+    EXPECT_TRUE(texture.uploaded());
     EXPECT_EQ(levelParameter(texture.id, 0, GL_TEXTURE_INTERNAL_FORMAT),
               static_cast<GLint>(GetParam().internalFormat));
     EXPECT_EQ(readLevel(texture.id, 0), asRGBA(source.image, GetParam().components));
@@ -219,6 +220,7 @@ TEST_P(BadImages, AreLoggedAndNotUploaded)
     EXPECT_NE(texture.id, 0u);
     EXPECT_EQ(glIsTexture(texture.id), GL_TRUE);
     EXPECT_EQ(levelWidth(texture.id, 0), 0);
+    EXPECT_FALSE(texture.uploaded());
     EXPECT_THAT(log.texts(), ElementsAre(GetParam().message));
 }
 

@@ -382,6 +382,19 @@ TEST_F(ResourcesTest, TextureWithoutAnImageOfTheModelGivesNoTexture)
     EXPECT_TRUE(Resources::textures.empty());
 }
 
+TEST_F(ResourcesTest, ImageThatWasNotUploadedGivesNoTextureAndIsReportedOnce)
+{
+    tinygltf::Model model;
+    model.images = {bufferImage(10)};
+    model.images[0].uri = "missing.png";
+    model.images[0].image.clear(); // what tinygltf leaves of an image it could not read
+    for (int request = 0; request < 2; ++request) {
+        EXPECT_EQ(Resources::loadGLTFTexture(textureOf(0), model, true, "m.gltf"), nullptr) << request;
+    }
+    EXPECT_THAT(log.texts(), ElementsAre("Image missing.png (2 x 1 pixels, 4 components of 8 bits) does not match its 0 bytes of pixel data; it is not uploaded."));
+    EXPECT_EQ(Resources::textures.size(), 1u);
+}
+
 // ---- shader programs ----
 
 TEST_F(ResourcesTest, ShaderClassIsBuiltOnceAndShared)

@@ -1,5 +1,7 @@
 #include "GLTFDocument.hpp"
 
+#include "GLTFModels.hpp"
+
 #include <cstring>
 #include <fstream>
 
@@ -52,12 +54,31 @@ int GLTFDocument::addView(const void* data, std::size_t size)
     return append("bufferViews", {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", size}});
 }
 
+namespace {
+    std::size_t componentsOf(const std::string& type)
+    {
+        return type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : 4;
+    }
+} // namespace
+
 int GLTFDocument::addFloats(const std::vector<float>& values, const std::string& type)
 {
-    const std::size_t components = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : 4;
+    const std::size_t components = componentsOf(type);
     const int view = addView(values.data(), values.size() * sizeof(float));
     return append("accessors",
                   {{"bufferView", view}, {"componentType", 5126}, {"count", values.size() / components}, {"type", type}});
+}
+
+int GLTFDocument::addIntegers(const std::vector<long long>& values, int componentType, const std::string& type,
+                              bool normalized)
+{
+    const std::vector<unsigned char> bytes = packComponents(componentType, values);
+    const int view = addView(bytes.data(), bytes.size());
+    return append("accessors", {{"bufferView", view},
+                                {"componentType", componentType},
+                                {"normalized", normalized},
+                                {"count", values.size() / componentsOf(type)},
+                                {"type", type}});
 }
 
 int GLTFDocument::addIndices(const std::vector<std::uint32_t>& indices)

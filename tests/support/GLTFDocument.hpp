@@ -27,6 +27,9 @@ public:
     // "VEC2", "VEC3" or "VEC4". Return the accessor's index.
     int addFloats(const std::vector<float>& values, const std::string& type);
     int addIndices(const std::vector<std::uint32_t>& indices);
+    // The values packed as componentType (an integer type, 5120 to 5125), normalised or not.
+    int addIntegers(const std::vector<long long>& values, int componentType, const std::string& type,
+                    bool normalized);
 
     // A mesh of one primitive per given material index (-1: no material), each one triangle in
     // the z = 0 plane spanning (0, 0) to (1, 1), moved by offset along x. Returns its index.

@@ -32,6 +32,22 @@ tinygltf::Model loadSampleModel(const std::string& relativePath)
     return model;
 }
 
+std::vector<unsigned char> packComponents(int componentType, const std::vector<long long>& values)
+{
+    const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(componentType));
+    if (size <= 0 || size > 4 || componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+        throw std::invalid_argument("not an integer component type: " + std::to_string(componentType));
+    }
+    std::vector<unsigned char> bytes;
+    for (const long long value : values) {
+        const auto bits = static_cast<unsigned long long>(value);
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<unsigned char>((bits >> (8 * i)) & 0xFFu));
+        }
+    }
+    return bytes;
+}
+
 GLTFModelBuilder::GLTFModelBuilder()
 {
     model.buffers.emplace_back();

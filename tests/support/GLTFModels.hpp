@@ -20,6 +20,10 @@ std::string testDataPath(const std::string& relativePath);
 // Loads tests/data/<relativePath> (e.g. "gltf/Box/Box.gltf") with tinygltf.
 tinygltf::Model loadSampleModel(const std::string& relativePath);
 
+// The values as tightly packed components of a glTF integer component type (5120 to 5125),
+// little-endian, each value cut to the type's width.
+std::vector<unsigned char> packComponents(int componentType, const std::vector<long long>& values);
+
 class GLTFModelBuilder {
 public:
     GLTFModelBuilder();

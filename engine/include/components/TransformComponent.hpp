@@ -20,4 +20,12 @@ public:
     glm::mat4 globalMatrix{1.0f};                               // parentMatrix * localMatrix
 };
 
+// The scale, rotation and translation whose product translate * rotate * scale is the affine
+// matrix, by Gram-Schmidt on its columns (the transform system's world fields, the importer's
+// node matrices). Unlike glm::decompose it has no absolute determinant threshold, so chains of
+// small scales (a file in centimetres) still decompose; only a singular or non-finite matrix
+// is refused (false). A mirroring matrix gives a negative scale. A shear is not detected: the
+// result is the matrix with its columns made orthogonal.
+bool decomposeAffine(const glm::mat4& matrix, glm::vec3& scale, glm::quat& rotation, glm::vec3& translation);
+
 } // namespace ZORVA::Engine

@@ -1,277 +1,101 @@
+// The import of one file: parsing and the model cache, the guard against a file that imports
+// itself, the walk over the default scene's nodes and each node's tag, parent and transform.
+// The other components of a node come from GLTFMeshes, GLTFAnimations, GLTFCameras and
+// GLTFLights; the accessor readers are in GLTFAccessors.
+
 #include "resource-loader/GLTFLoader.hpp"
 
 #include "Entity.hpp"
+#include "GLTFImport.hpp"
 #include "Logger.hpp"
 #include "Resources.hpp"
-#include "components/AABBComponent.hpp"
-#include "components/CameraComponent.hpp"
-#include "components/LightComponent.hpp"
 #include "components/ParentComponent.hpp"
 #include "components/TagComponent.hpp"
 #include "components/TransformComponent.hpp"
-#include "components/VisualComponent.hpp"
 #include "resource-loader/ModelLoaderAdapter.hpp"
-#include "systems/render-engine/materials/PBRMaterial.hpp"
-#include "systems/render-engine/meshes/Mesh.hpp"
-#include "systems/render-engine/lights/DirectionalLight.hpp"
-#include "systems/render-engine/lights/PointLight.hpp"
-#include "systems/render-engine/lights/SpotLight.hpp"
 
-#include <SDL2/SDL_video.h>
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace ZORVA::Engine::GLTFLoader {
 
-namespace {
-
-    // Bytes of one element of the accessor; 0 for a component type or type glTF does not define.
-    std::size_t elementSizeOf(const tinygltf::Accessor& accessor)
-    {
-        const std::int32_t componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
-        const std::int32_t components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
-        if (componentSize <= 0 || components <= 0) {
-            return 0;
-        }
-        return static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
-    }
-
-    // Sparse indices may only be unsigned integers.
-    std::size_t sparseIndexSize(int componentType)
-    {
-        switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return 1;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            return 2;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-            return 4;
-        default:
-            return 0;
-        }
-    }
-
-    std::string describe(int index, const tinygltf::Accessor& accessor)
-    {
-        std::string label = std::to_string(index);
-        if (!accessor.name.empty()) {
-            label += " (\"" + accessor.name + "\")";
-        }
-        return label;
-    }
-
-    // Whether [offset, offset + length) lies within size bytes; no sum can overflow.
-    bool inside(std::size_t offset, std::size_t length, std::size_t size)
-    {
-        return offset <= size && length <= size - offset;
-    }
-
-    // The bytes spanned by count elements of elementSize placed stride apart; false when the
-    // span does not fit in a size_t (a hostile count or stride).
-    bool span(std::size_t count, std::size_t stride, std::size_t elementSize, std::size_t& bytes)
-    {
-        bytes = 0;
-        if (count == 0) {
-            return true;
-        }
-        const std::size_t largest = std::numeric_limits<std::size_t>::max();
-        if (count - 1 > (largest - elementSize) / stride) {
-            return false;
-        }
-        bytes = (count - 1) * stride + elementSize;
-        return true;
-    }
-
-    // Whether index names an element of list (glTF writes -1 for "none").
-    template <typename T>
-    bool exists(int index, const std::vector<T>& list)
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < list.size();
-    }
-
-    struct ByteRange {
-        const unsigned char* data = nullptr;
-        std::size_t size = 0;
-    };
-
-    // The bytes of a buffer view, once the view and its buffer exist and the view lies inside
-    // the buffer; logs the first violation otherwise.
-    bool viewBytes(const tinygltf::Model& model, int viewIndex, const std::string& accessor, ByteRange& range)
-    {
-        if (!exists(viewIndex, model.bufferViews)) {
-            ZORVA_LOG_ERROR("logger", "Accessor {} names buffer view {}, which does not exist (the model has {}).",
-                            accessor, viewIndex, model.bufferViews.size());
-            return false;
-        }
-        const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(viewIndex)];
-        if (!exists(view.buffer, model.buffers)) {
-            ZORVA_LOG_ERROR("logger", "Accessor {}: buffer view {} names buffer {}, which does not exist (the model has {}).",
-                            accessor, viewIndex, view.buffer, model.buffers.size());
-            return false;
-        }
-        const tinygltf::Buffer& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
-        if (!inside(view.byteOffset, view.byteLength, buffer.data.size())) {
-            ZORVA_LOG_ERROR("logger", "Accessor {}: buffer view {} ({} bytes from byte {}) lies outside buffer {} of {} bytes.",
-                            accessor, viewIndex, view.byteLength, view.byteOffset, view.buffer, buffer.data.size());
-            return false;
-        }
-        range.data = buffer.data.data() + view.byteOffset;
-        range.size = view.byteLength;
-        return true;
-    }
-
-    // Overwrites the elements that the accessor's sparse storage names. The dense range has been
-    // checked already, so count times elementSize cannot overflow.
-    template <typename T>
-    bool applySparse(const tinygltf::Model& model, const tinygltf::Accessor& accessor, const std::string& label,
-                     std::size_t elementSize, std::vector<T>& result)
-    {
-        const auto& sparse = accessor.sparse;
-        if (sparse.count <= 0 || static_cast<std::size_t>(sparse.count) > accessor.count) {
-            ZORVA_LOG_ERROR("logger", "Accessor {} has a sparse count of {} for {} elements.", label, sparse.count,
-                            accessor.count);
-            return false;
-        }
-        const std::size_t count = static_cast<std::size_t>(sparse.count);
-        const std::size_t indexSize = sparseIndexSize(sparse.indices.componentType);
-        if (indexSize == 0) {
-            ZORVA_LOG_ERROR("logger", "Accessor {} has sparse indices of component type {}, which is not an unsigned integer.",
-                            label, sparse.indices.componentType);
-            return false;
-        }
-        ByteRange indices;
-        ByteRange values;
-        if (!viewBytes(model, sparse.indices.bufferView, label, indices)
-            || !viewBytes(model, sparse.values.bufferView, label, values)) {
-            return false;
-        }
-        if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0
-            || !inside(static_cast<std::size_t>(sparse.indices.byteOffset), count * indexSize, indices.size)
-            || !inside(static_cast<std::size_t>(sparse.values.byteOffset), count * elementSize, values.size)) {
-            ZORVA_LOG_ERROR("logger", "Accessor {} reads its {} sparse indices or values outside their buffer views.",
-                            label, count);
-            return false;
-        }
-        const unsigned char* indexData = indices.data + sparse.indices.byteOffset;
-        const unsigned char* valueData = values.data + sparse.values.byteOffset;
-        for (std::size_t k = 0; k < count; ++k) {
-            std::uint32_t index = 0;
-            std::memcpy(&index, indexData + k * indexSize, indexSize);
-            if (index >= accessor.count) {
-                ZORVA_LOG_ERROR("logger", "Accessor {} has the sparse index {}, outside its {} elements.", label, index,
-                                accessor.count);
-                return false;
-            }
-            std::memcpy(reinterpret_cast<unsigned char*>(result.data() + index), valueData + k * elementSize, elementSize);
-        }
-        return true;
-    }
-
-} // namespace
-
-template <typename T>
-std::vector<T> readAccessorData(int accessorIndex, const tinygltf::Model& model)
+std::string describeNode(int index, const tinygltf::Node& node)
 {
-    static_assert(std::is_trivially_copyable_v<T>, "accessor values are copied byte by byte");
-
-    if (!exists(accessorIndex, model.accessors)) {
-        ZORVA_LOG_ERROR("logger", "Accessor {} does not exist (the model has {}).", accessorIndex, model.accessors.size());
-        return {};
+    std::string label = "node " + std::to_string(index);
+    if (!node.name.empty()) {
+        label += " (\"" + node.name + "\")";
     }
-    const tinygltf::Accessor& accessor = model.accessors[static_cast<std::size_t>(accessorIndex)];
-    const std::string label = describe(accessorIndex, accessor);
-
-    // glTF fills such an accessor with zeros or from an extension (Draco): zeros would be a
-    // silently wrong mesh.
-    if (accessor.bufferView < 0) {
-        ZORVA_LOG_ERROR("logger", "Accessor {} has no buffer view; accessors without one are not supported.", label);
-        return {};
-    }
-    ByteRange view;
-    if (!viewBytes(model, accessor.bufferView, label, view)) {
-        return {};
-    }
-
-    const std::size_t elementSize = elementSizeOf(accessor);
-    const std::size_t byteStride = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)].byteStride;
-    if (elementSize != 0 && byteStride != 0 && byteStride < elementSize) {
-        ZORVA_LOG_WARN("logger", "Stride in GLTF data is currently not supported!");
-        return {};
-    }
-    // An element of unknown type still takes a byte, which bounds its count.
-    const std::size_t boundsElement = std::max<std::size_t>(elementSize, 1);
-    const std::size_t stride = byteStride != 0 ? byteStride : boundsElement;
-    std::size_t bytes = 0;
-    if (!span(accessor.count, stride, boundsElement, bytes) || !inside(accessor.byteOffset, bytes, view.size)) {
-        ZORVA_LOG_ERROR("logger", "Accessor {} reads {} elements, {} bytes apart, from byte {} of buffer view {}, which holds {} bytes.",
-                        label, accessor.count, stride, accessor.byteOffset, accessor.bufferView, view.size);
-        return {};
-    }
-
-    const auto zeros = [&accessor]() {
-        std::vector<T> values(accessor.count);
-        if (!values.empty()) {
-            std::memset(static_cast<void*>(values.data()), 0, values.size() * sizeof(T));
-        }
-        return values;
-    };
-    if (elementSize == 0) {
-        ZORVA_LOG_ERROR("logger", "Accessor {} has the unknown component type {} or type {}.", label,
-                        accessor.componentType, accessor.type);
-        return zeros();
-    }
-    if (elementSize > sizeof(T)) {
-        ZORVA_LOG_ERROR("logger", "This conversion is not supported! (source size: {}, target size: {})", elementSize,
-                        sizeof(T));
-        return zeros();
-    }
-
-    std::vector<T> result = zeros();
-    if (result.empty()) {
-        return result;
-    }
-    const unsigned char* source = view.data + accessor.byteOffset;
-    if (elementSize == sizeof(T) && stride == elementSize) {
-        std::memcpy(static_cast<void*>(result.data()), source, result.size() * sizeof(T));
-    } else {
-        for (std::size_t i = 0; i < result.size(); ++i) {
-            std::memcpy(reinterpret_cast<unsigned char*>(result.data() + i), source + i * stride, elementSize);
-        }
-    }
-
-    if (accessor.sparse.isSparse && !applySparse(model, accessor, label, elementSize, result)) {
-        return {};
-    }
-    return result;
+    return label;
 }
 
-template std::vector<std::uint32_t> readAccessorData<std::uint32_t>(int, const tinygltf::Model&);
-template std::vector<float> readAccessorData<float>(int, const tinygltf::Model&);
-template std::vector<glm::vec2> readAccessorData<glm::vec2>(int, const tinygltf::Model&);
-template std::vector<glm::vec3> readAccessorData<glm::vec3>(int, const tinygltf::Model&);
-template std::vector<glm::vec4> readAccessorData<glm::vec4>(int, const tinygltf::Model&);
-template std::vector<glm::quat> readAccessorData<glm::quat>(int, const tinygltf::Model&);
+bool nodeReferenceExists(const std::string& path, int index, const tinygltf::Node& node, const char* what,
+                         int reference, std::size_t count)
+{
+    if (reference >= 0 && static_cast<std::size_t>(reference) < count) {
+        return true;
+    }
+    ZORVA_LOG_ERROR("logger", "{}: {} names {} {}, which does not exist (the file has {} of them).", path,
+                    describeNode(index, node), what, reference, count);
+    return false;
+}
 
-// The scene importer.
+Import::Import(const std::string& filePath, const tinygltf::Model& parsed, ModelLoaderAdapter* hook)
+    : path(filePath)
+    , model(parsed)
+    , adapter(hook)
+    , hangsFromJoint(parsed.nodes.size(), false)
+    , onPath(parsed.nodes.size(), false)
+    , listed(parsed.nodes.size(), false)
+{
+    const auto& nodes = model.nodes;
+    for (std::size_t s = 0; s < model.skins.size(); ++s) {
+        for (const int joint : model.skins[s].joints) {
+            if (!exists(joint, nodes)) {
+                ZORVA_LOG_ERROR("logger", "{}: skin {} names joint {}, which does not exist (the file has {} nodes).",
+                                path, s, joint, nodes.size());
+                continue;
+            }
+            for (const int child : nodes[static_cast<std::size_t>(joint)].children) {
+                if (exists(child, nodes)) {
+                    hangsFromJoint[static_cast<std::size_t>(child)] = true;
+                }
+            }
+        }
+    }
+    channels = channelsByNode(path, model);
+}
 
 namespace {
 
     using EntityList = std::vector<std::shared_ptr<Entity>>;
 
-    const std::string lightsPunctual = "KHR_lights_punctual";
-    const std::string lightsLegacy = "KHR_lights";
-    const std::string pathWeights = "weights";
-
-    // Files whose import is running. An adapter that imports a nested file naming one of them
-    // (a file that instances itself) would otherwise import for ever.
+    // Files whose import is running, by canonical path. An adapter that imports a nested file
+    // naming one of them (a file that instances itself) would otherwise import for ever, also
+    // when each level spells the path anew ("a.gltf" naming "./a.gltf").
     std::set<std::string> importsInProgress;
+
+    // The path with symbolic links, "." and ".." resolved; the path as given when the file
+    // system cannot tell.
+    std::string canonicalPath(const std::string& path)
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (error) {
+            return path;
+        }
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+        return error ? absolute.lexically_normal().string() : canonical.string();
+    }
 
     class ImportInProgress {
     public:
@@ -287,215 +111,39 @@ namespace {
         std::set<std::string>::iterator entry;
     };
 
-    std::string describeNode(int index, const tinygltf::Node& node)
+    // The translation, rotation and scale of a node's column-major "matrix"; false when the
+    // matrix is not their product: a shear (what the decomposition drops does not rebuild it),
+    // a projection (its last row is not 0, 0, 0, 1), a zero scale or a number beyond float's range.
+    bool decomposeNodeMatrix(const std::vector<double>& values, glm::vec3& translation, glm::quat& rotation,
+                             glm::vec3& scale)
     {
-        std::string label = "node " + std::to_string(index);
-        if (!node.name.empty()) {
-            label += " (\"" + node.name + "\")";
-        }
-        return label;
-    }
-
-    // Whether the index that node gives into a list of count items (its "mesh", "camera", ...)
-    // lies inside it; logs it when not.
-    bool nodeReferenceExists(const std::string& path, int index, const tinygltf::Node& node, const char* what,
-                             int reference, std::size_t count)
-    {
-        if (reference >= 0 && static_cast<std::size_t>(reference) < count) {
-            return true;
-        }
-        ZORVA_LOG_ERROR("logger", "{}: {} names {} {}, which does not exist (the file has {} of them).", path,
-                        describeNode(index, node), what, reference, count);
-        return false;
-    }
-
-    struct ChannelReference {
-        std::size_t animation = 0;
-        std::size_t channel = 0;
-    };
-
-    // One import of one file: what every node step reads, gathered once so that no step scans
-    // the whole file per node.
-    struct Import {
-        Import(const std::string& filePath, const tinygltf::Model& parsed, ModelLoaderAdapter* hook);
-
-        const std::string& path;
-        const tinygltf::Model& model;
-        ModelLoaderAdapter* adapter;
-        // Nodes listed as children of a skin joint.
-        std::vector<bool> hangsFromJoint;
-        // Per node, the usable channels that target it, in animation and channel order.
-        std::vector<std::vector<ChannelReference>> channels;
-        // Per node, whether it lies on the path from the current scene root to the node being built.
-        std::vector<bool> onPath;
-    };
-
-    bool isFloatAccessor(const tinygltf::Accessor& accessor)
-    {
-        return accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT;
-    }
-
-    Import::Import(const std::string& filePath, const tinygltf::Model& parsed, ModelLoaderAdapter* hook)
-        : path(filePath)
-        , model(parsed)
-        , adapter(hook)
-        , hangsFromJoint(parsed.nodes.size(), false)
-        , channels(parsed.nodes.size())
-        , onPath(parsed.nodes.size(), false)
-    {
-        const auto& nodes = model.nodes;
-        for (std::size_t s = 0; s < model.skins.size(); ++s) {
-            for (const int joint : model.skins[s].joints) {
-                if (!exists(joint, nodes)) {
-                    ZORVA_LOG_ERROR("logger", "{}: skin {} names joint {}, which does not exist (the file has {} nodes).",
-                                    path, s, joint, nodes.size());
-                    continue;
+        glm::mat4 matrix(1.0f);
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                const double value = values[static_cast<std::size_t>(column * 4 + row)];
+                // Beyond float's range the conversion itself would be undefined.
+                if (!(std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+                    return false;
                 }
-                for (const int child : nodes[static_cast<std::size_t>(joint)].children) {
-                    if (exists(child, nodes)) {
-                        hangsFromJoint[static_cast<std::size_t>(child)] = true;
-                    }
-                }
+                matrix[column][row] = static_cast<float>(value);
             }
         }
-
-        for (std::size_t a = 0; a < model.animations.size(); ++a) {
-            const tinygltf::Animation& animation = model.animations[a];
-            for (std::size_t c = 0; c < animation.channels.size(); ++c) {
-                const tinygltf::AnimationChannel& channel = animation.channels[c];
-                if (!exists(channel.target_node, nodes)) {
-                    ZORVA_LOG_ERROR("logger", "{}: channel {} of animation {} targets node {}, which does not exist (the file has {} nodes).",
-                                    path, c, a, channel.target_node, nodes.size());
-                    continue;
-                }
-                if (!exists(channel.sampler, animation.samplers)) {
-                    ZORVA_LOG_ERROR("logger", "{}: channel {} of animation {} uses sampler {}, which does not exist (the animation has {} samplers).",
-                                    path, c, a, channel.sampler, animation.samplers.size());
-                    continue;
-                }
-                const bool keyed = channel.target_path == PATH_TRANSLATION || channel.target_path == PATH_ROTATION
-                                   || channel.target_path == PATH_SCALE;
-                if (keyed) {
-                    const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<std::size_t>(channel.sampler)];
-                    if (!exists(sampler.input, model.accessors) || !exists(sampler.output, model.accessors)) {
-                        ZORVA_LOG_ERROR("logger", "{}: sampler {} of animation {} reads accessors {} and {}, of which the file has {}.",
-                                        path, channel.sampler, a, sampler.input, sampler.output, model.accessors.size());
-                        continue;
-                    }
-                    // Normalised integer keys would be copied as raw bytes into floats.
-                    if (!isFloatAccessor(model.accessors[static_cast<std::size_t>(sampler.input)])
-                        || !isFloatAccessor(model.accessors[static_cast<std::size_t>(sampler.output)])) {
-                        ZORVA_LOG_ERROR("logger", "{}: sampler {} of animation {} has keyframes that are not floats, which are not supported.",
-                                        path, channel.sampler, a);
-                        continue;
-                    }
-                }
-                channels[static_cast<std::size_t>(channel.target_node)].push_back({a, c});
-            }
-        }
-    }
-
-    // The aspect of the window whose context is current (glTF's "the viewport's aspect"), else
-    // that of the engine's initial window.
-    double windowAspect()
-    {
-        int width = 0;
-        int height = 0;
-        if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
-            SDL_GetWindowSize(window, &width, &height);
-        }
-        if (width <= 0 || height <= 0) {
-            return 1024.0 / 768.0;
-        }
-        return static_cast<double>(width) / static_cast<double>(height);
-    }
-
-    // Values of the light extension: an absent member, element or number reads as 0 or "".
-    const tinygltf::Value& member(const tinygltf::Value& object, const std::string& key)
-    {
-        static const tinygltf::Value absent;
-        return object.IsObject() && object.Has(key) ? object.Get(key) : absent;
-    }
-
-    const tinygltf::Value& element(const tinygltf::Value& array, std::size_t index)
-    {
-        static const tinygltf::Value absent;
-        return index < array.ArrayLen() ? array.Get(static_cast<int>(index)) : absent;
-    }
-
-    double numberOf(const tinygltf::Value& value)
-    {
-        return value.IsNumber() ? value.GetNumberAsDouble() : 0.0;
-    }
-
-    std::string textOf(const tinygltf::Value& value)
-    {
-        return value.IsString() ? value.Get<std::string>() : std::string();
-    }
-
-    const std::string defaultMaterialKey = "ZORVA::ENGINE::DEFAULT_VISUAL_COMPONENT_MATERIAL";
-
-    // Whether every accessor the mesh reads of the primitive exists; logs the first that does not.
-    bool primitiveAccessorsExist(const Import& import, int meshIndex, std::size_t primitiveIndex,
-                                 const tinygltf::Primitive& primitive)
-    {
-        const auto missing = [&](const std::string& what, int accessor) {
-            ZORVA_LOG_ERROR("logger", "{}: primitive {} of mesh {} reads {} from accessor {}, which does not exist (the file has {} accessors); the primitive is not imported.",
-                            import.path, primitiveIndex, meshIndex, what, accessor, import.model.accessors.size());
-        };
-        if (primitive.indices >= 0 && !exists(primitive.indices, import.model.accessors)) {
-            missing("its indices", primitive.indices);
+        if (glm::row(matrix, 3) != glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) {
             return false;
         }
-        for (const char* name : {"POSITION", "NORMAL", "TEXCOORD_0", "TANGENT"}) {
-            const auto attribute = primitive.attributes.find(name);
-            if (attribute != primitive.attributes.end() && !exists(attribute->second, import.model.accessors)) {
-                missing(name, attribute->second);
+        if (!decomposeAffine(matrix, scale, rotation, translation)) {
+            return false;
+        }
+        // Exporters round their matrices: columns within a thousandth of their length (about
+        // 0.06 degrees) of the rebuilt ones are taken as rotated and scaled, not sheared.
+        const glm::mat3 rebuilt = glm::mat3_cast(rotation) * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
+        for (int column = 0; column < 3; ++column) {
+            const glm::vec3 original(matrix[column]);
+            if (glm::length(rebuilt[column] - original) > 1e-3f * glm::length(original)) {
                 return false;
             }
         }
         return true;
-    }
-
-    std::shared_ptr<RenderCore::PBRMaterial> primitiveMaterial(const Import& import, const std::string& prefix, int meshIndex,
-                                                               std::size_t primitiveIndex, const tinygltf::Primitive& primitive)
-    {
-        if (primitive.material >= 0 && !exists(primitive.material, import.model.materials)) {
-            ZORVA_LOG_ERROR("logger", "{}: primitive {} of mesh {} names material {}, which does not exist (the file has {} materials); it is drawn with the default material.",
-                            import.path, primitiveIndex, meshIndex, primitive.material, import.model.materials.size());
-        }
-        if (!exists(primitive.material, import.model.materials)) {
-            return Resources::loadMaterial<RenderCore::PBRMaterial>(defaultMaterialKey);
-        }
-        const tinygltf::Material& material = import.model.materials[static_cast<std::size_t>(primitive.material)];
-        return Resources::loadMaterial<RenderCore::PBRMaterial>(prefix + "::material::" + material.name, material,
-                                                                import.model, import.path);
-    }
-
-    void importMesh(const Import& import, Entity& entity, const std::string& prefix, int index, const tinygltf::Node& node)
-    {
-        if (node.mesh < 0) {
-            return;
-        }
-        if (!nodeReferenceExists(import.path, index, node, "mesh", node.mesh, import.model.meshes.size())) {
-            return;
-        }
-        auto visual = std::make_shared<VisualComponent>();
-        auto box = std::make_shared<AABBComponent>();
-        entity.add(visual);
-        entity.add(box);
-        const tinygltf::Mesh& mesh = import.model.meshes[static_cast<std::size_t>(node.mesh)];
-        for (std::size_t i = 0; i < mesh.primitives.size(); ++i) {
-            const tinygltf::Primitive& primitive = mesh.primitives[i];
-            if (!primitiveAccessorsExist(import, node.mesh, i, primitive)) {
-                continue;
-            }
-            const std::shared_ptr<RenderCore::Mesh> drawn = Resources::loadMesh<RenderCore::Mesh>(
-                prefix + "::mesh::" + std::to_string(i) + "::" + mesh.name, primitive, import.model);
-            // A primitive without positions leaves the box as it was: empty when no primitive has any.
-            box->aabb.extend(drawn->positions);
-            visual->addPrimitive(drawn, primitiveMaterial(import, prefix, node.mesh, i, primitive));
-        }
     }
 
     // Returns the local rotation the node ends with.
@@ -506,6 +154,16 @@ namespace {
             ZORVA_LOG_ERROR("logger", "{}: {} has a {} of {} numbers instead of {}; it is not read.", import.path,
                             describeNode(index, node), property, size, expected);
         };
+        // tinygltf reads translation, rotation and scale only for a node without a matrix.
+        if (node.matrix.size() == 16) {
+            if (!decomposeNodeMatrix(node.matrix, transform->position, transform->rotation, transform->scale)) {
+                transform = std::make_shared<TransformComponent>();
+                ZORVA_LOG_WARN("logger", "{}: {} has a matrix that is no translation, rotation and scale (it shears or projects, scales to zero or holds a number beyond float's range); it gets the identity transform.",
+                               import.path, describeNode(index, node));
+            }
+        } else if (!node.matrix.empty()) {
+            wrongSize("matrix", node.matrix.size(), 16);
+        }
         if (node.translation.size() == 3) {
             transform->position = glm::vec3(static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
                                             static_cast<float>(node.translation[2]));
@@ -531,107 +189,6 @@ namespace {
         }
         entity.add(transform);
         return transform->rotation;
-    }
-
-    void importAnimations(const Import& import, Entity& entity, int index)
-    {
-        const std::vector<ChannelReference>& references = import.channels[static_cast<std::size_t>(index)];
-        if (references.empty()) {
-            return;
-        }
-        auto component = std::make_shared<TransformAnimationComponent>();
-        std::size_t current = std::numeric_limits<std::size_t>::max();
-        for (const ChannelReference& reference : references) {
-            const tinygltf::Animation& animation = import.model.animations[reference.animation];
-            if (reference.animation != current) {
-                current = reference.animation;
-                TransformAnimation record;
-                record.name = animation.name;
-                record.duration = 0.0f;
-                component->animations.push_back(std::move(record));
-            }
-            const tinygltf::AnimationChannel& channel = animation.channels[reference.channel];
-            const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<std::size_t>(channel.sampler)];
-            importChannel(component->animations.back(), sampler.input, sampler.output, channel.target_path,
-                          sampler.interpolation, import.model);
-        }
-        entity.add(component);
-    }
-
-    void importCamera(const Import& import, Entity& entity, int index, const tinygltf::Node& node)
-    {
-        if (node.camera < 0) {
-            return;
-        }
-        if (!nodeReferenceExists(import.path, index, node, "camera", node.camera, import.model.cameras.size())) {
-            return;
-        }
-        const tinygltf::Camera& camera = import.model.cameras[static_cast<std::size_t>(node.camera)];
-        if (camera.type == "orthographic") {
-            ZORVA_LOG_ERROR("logger", "Orthographic cameras are currently not supported.");
-            return;
-        }
-        const tinygltf::PerspectiveCamera& perspective = camera.perspective;
-        // tinygltf gives 0 for both when the file leaves them out.
-        const double aspect = perspective.aspectRatio == 0.0 ? windowAspect() : perspective.aspectRatio;
-        const double zFar = perspective.zfar == 0.0 ? missingFarPlane : perspective.zfar;
-        entity.add<CameraComponent>(perspective.yfov, perspective.znear, zFar, aspect);
-    }
-
-    void importLight(const Import& import, Entity& entity, int index, const tinygltf::Node& node,
-                     const glm::quat& worldRotation)
-    {
-        const std::string& extension = node.extensions.count(lightsPunctual) != 0 ? lightsPunctual : lightsLegacy;
-        const auto nodeExtension = node.extensions.find(extension);
-        const auto modelExtension = import.model.extensions.find(extension);
-        if (nodeExtension == node.extensions.end() || modelExtension == import.model.extensions.end()) {
-            return;
-        }
-        const tinygltf::Value& lights = member(modelExtension->second, "lights");
-        const double requested = numberOf(member(nodeExtension->second, "light"));
-        if (!(requested >= 0.0 && requested < static_cast<double>(lights.ArrayLen())) || std::floor(requested) != requested) {
-            ZORVA_LOG_ERROR("logger", "{}: {} names light {}, which does not exist (the file has {} lights).", import.path,
-                            describeNode(index, node), requested, lights.ArrayLen());
-            return;
-        }
-        const tinygltf::Value& light = element(lights, static_cast<std::size_t>(requested));
-
-        const std::string type = textOf(member(light, "type"));
-        std::shared_ptr<LightComponent> component;
-        if (type == "point") {
-            component = createLightComponent<RenderCore::PointLight>(glm::vec3(0.0f), glm::vec3(10.0f));
-        } else if (type == "spot") {
-            component = createLightComponent<RenderCore::SpotLight>();
-            const tinygltf::Value& spot = member(light, "spot");
-            const double outer = numberOf(member(spot, "outerConeAngle"));
-            const double inner = numberOf(member(spot, "innerConeAngle"));
-            component->light->coneAngle = static_cast<float>(outer * 57.29577951308232 * 2.0);
-            component->light->coneBlend = static_cast<float>((outer - inner) / std::max(outer, 0.0001));
-        } else if (type == "directional") {
-            component = createLightComponent<RenderCore::DirectionalLight>();
-            // glTF lights shine along their node's -Z.
-            component->light->direction = glm::vec4(worldRotation * glm::vec3(0.0f, 0.0f, -1.0f), 1.0f);
-        } else {
-            ZORVA_LOG_WARN("logger", "{}: {} has a light of type \"{}\", which is none of point, spot and directional; it is not imported.",
-                           import.path, describeNode(index, node), type);
-            return;
-        }
-
-        const tinygltf::Value& colour = member(light, "color");
-        const glm::vec3 rgb(static_cast<float>(numberOf(element(colour, 0))), static_cast<float>(numberOf(element(colour, 1))),
-                            static_cast<float>(numberOf(element(colour, 2))));
-        const float k = static_cast<float>(numberOf(member(light, "intensity"))) * 683.002f;
-        component->light->diffuse = glm::vec4(rgb.r * k, rgb.g * k, rgb.b * k, 0.0f);
-
-        if (type != "directional") {
-            component->light->diffuse /= 3.1415927f;
-            const float r = static_cast<const RenderCore::PointLight&>(*component->light).getRange(glm::vec3(100.0f));
-            auto box = std::make_shared<AABBComponent>();
-            box->aabb = RenderCore::AABB(std::vector<glm::vec3>{{r, 0.0f, 0.0f}, {-r, 0.0f, 0.0f}, {0.0f, r, 0.0f},
-                                                                {0.0f, -r, 0.0f}, {0.0f, 0.0f, r}, {0.0f, 0.0f, -r}});
-            entity.add(box);
-        }
-        entity.add(component);
     }
 
     // The entity of one node with all of its components; worldRotation receives the node's
@@ -661,6 +218,7 @@ namespace {
     {
         struct Pending {
             int index;
+            int parentIndex; // -1 for a scene root
             std::shared_ptr<Entity> parent;
             std::string prefix;
             glm::quat parentRotation;
@@ -670,7 +228,7 @@ namespace {
         EntityList result;
         std::vector<int> path;
         std::vector<Pending> pending;
-        pending.push_back({index, parent, prefix, parentRotation, 0});
+        pending.push_back({index, -1, parent, prefix, parentRotation, 0});
         while (!pending.empty()) {
             Pending item = std::move(pending.back());
             pending.pop_back();
@@ -684,6 +242,18 @@ namespace {
                                 describeNode(item.index, node));
                 continue;
             }
+            // Every further listing would import the node's subtree again, once per path: a
+            // few kilobytes of shared children can make millions of entities.
+            if (import.listed[static_cast<std::size_t>(item.index)]) {
+                const std::string where = item.parentIndex < 0
+                                              ? "in scene " + std::to_string(import.model.defaultScene)
+                                              : "as a child of " + describeNode(item.parentIndex,
+                                                                                nodes[static_cast<std::size_t>(item.parentIndex)]);
+                ZORVA_LOG_ERROR("logger", "{}: {} is listed again, {}; a node has one parent, so only its first listing is imported.",
+                                import.path, describeNode(item.index, node), where);
+                continue;
+            }
+            import.listed[static_cast<std::size_t>(item.index)] = true;
 
             glm::quat worldRotation(1.0f, 0.0f, 0.0f, 0.0f);
             std::shared_ptr<Entity> entity =
@@ -707,7 +277,7 @@ namespace {
                 }
             }
             for (auto child = children.rbegin(); child != children.rend(); ++child) {
-                pending.push_back({*child, entity, childPrefix, worldRotation, item.depth + 1});
+                pending.push_back({*child, item.index, entity, childPrefix, worldRotation, item.depth + 1});
             }
         }
         for (const int onPath : path) {
@@ -767,7 +337,8 @@ namespace {
 
 std::vector<std::shared_ptr<Entity>> loadModel(ModelLoaderAdapter* adapter, const std::string& path)
 {
-    if (importsInProgress.count(path) != 0) {
+    const std::string file = canonicalPath(path);
+    if (importsInProgress.count(file) != 0) {
         ZORVA_LOG_ERROR("logger", "Model {} is being imported already; a file that contains itself is not imported again.",
                         path);
         return {};
@@ -786,7 +357,7 @@ std::vector<std::shared_ptr<Entity>> loadModel(ModelLoaderAdapter* adapter, cons
 
     EntityList result;
     {
-        const ImportInProgress running(path);
+        const ImportInProgress running(file);
         Import import(path, *model, adapter);
         result = importScene(import);
     }
@@ -803,61 +374,6 @@ std::vector<std::shared_ptr<Entity>> loadModel(ModelLoaderAdapter* adapter, cons
 std::vector<std::shared_ptr<Entity>> loadModel(const std::string& path)
 {
     return loadModel(nullptr, path);
-}
-
-Interpolations selectInterpolation(const std::string& interpolation)
-{
-    if (interpolation == INTERPOLATION_LINEAR) {
-        return {interpolateLinear<glm::vec3>, interpolateLinear<glm::quat>};
-    }
-    if (interpolation == INTERPOLATION_CUBICSPLINE) {
-        return {interpolateCubicSpline<glm::vec3>, interpolateCubicSpline<glm::quat>};
-    }
-    return {interpolateStep<glm::vec3>, interpolateStep<glm::quat>};
-}
-
-namespace {
-    // Drops keys that do not suit the sampler's interpolation, then raises the duration.
-    template <typename T>
-    void finishTrack(KeyFrameTrack<T>& track, bool cubicSpline, float lastTime, bool hasTimes, float& duration)
-    {
-        if (!track.keyFrames.empty() && track.holdsCubicSplineKeys() != cubicSpline) {
-            ZORVA_LOG_ERROR("logger", "broken animation input!");
-            track.keyFrames.clear();
-        }
-        if (hasTimes) {
-            duration = std::max(duration, lastTime);
-        }
-    }
-
-    template <typename T>
-    KeyFrameTrack<T> readTrack(int input, int output, const typename KeyFrameTrack<T>::Interpolation& interpolation,
-                               bool cubicSpline, float& duration, const tinygltf::Model& model)
-    {
-        std::vector<float> times = readAccessorData<float>(input, model);
-        const bool hasTimes = !times.empty();
-        const float lastTime = hasTimes ? times.back() : 0.0f;
-        KeyFrameTrack<T> track(std::move(times), readAccessorData<T>(output, model));
-        track.interpolation = interpolation;
-        finishTrack(track, cubicSpline, lastTime, hasTimes, duration);
-        return track;
-    }
-} // namespace
-
-void importChannel(TransformAnimation& animation, int input, int output, const std::string& path,
-                   const std::string& interpolation, const tinygltf::Model& model)
-{
-    const Interpolations functions = selectInterpolation(interpolation);
-    const bool cubicSpline = interpolation == INTERPOLATION_CUBICSPLINE;
-    if (path == PATH_TRANSLATION) {
-        animation.translation = readTrack<glm::vec3>(input, output, functions.vector, cubicSpline, animation.duration, model);
-    } else if (path == PATH_SCALE) {
-        animation.scale = readTrack<glm::vec3>(input, output, functions.vector, cubicSpline, animation.duration, model);
-    } else if (path == PATH_ROTATION) {
-        animation.rotation = readTrack<glm::quat>(input, output, functions.quaternion, cubicSpline, animation.duration, model);
-    } else if (path == pathWeights) {
-        ZORVA_LOG_WARN("logger", "Vertex skinning is currently not implemented");
-    }
 }
 
 } // namespace ZORVA::Engine::GLTFLoader

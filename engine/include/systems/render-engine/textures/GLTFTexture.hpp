@@ -20,6 +20,12 @@ public:
     // "logger" and not uploaded; the texture name still exists. Sets GL_UNPACK_ALIGNMENT to 1
     // and leaves it so.
     GLTFTexture(const tinygltf::Image& image, bool sRGB);
+
+    // False for an image that was not uploaded: the texture has no level to sample.
+    bool uploaded() const { return hasImage; }
+
+private:
+    bool hasImage = false;
 };
 
 } // namespace ZORVA::RenderCore

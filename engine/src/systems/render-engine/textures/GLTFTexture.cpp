@@ -76,6 +76,7 @@ GLTFTexture::GLTFTexture(const tinygltf::Image& image, bool sRGB)
                  image.image.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
+    hasImage = true;
 }
 
 } // namespace ZORVA::RenderCore
