@@ -346,7 +346,8 @@ class GLTFFile:
 
     def node(self, name, translation=(0.0, 0.0, 0.0), rotation=(0.0, 0.0, 0.0, 1.0), scale_=(1.0, 1.0, 1.0),
              parent=None, **members):
-        # Every node states translation, rotation and scale: the importer does not read "matrix".
+        # Every node states translation, rotation and scale, so a reader sees the pose without a
+        # matrix decomposition.
         node = {"name": name, "translation": [rounded(c) for c in translation],
                 "rotation": [rounded(c) for c in rotation], "scale": [rounded(c) for c in scale_]}
         node.update(members)
