@@ -39,6 +39,7 @@ using ZORVA::RenderCore::Plane;
 using ZORVA::RenderCore::Shader;
 using ZORVA::RenderCore::ShadowMap;
 using ZORVA::Testing::ColorTarget;
+using ZORVA::Testing::readTexel;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -67,13 +68,6 @@ glm::mat4 uniformMatrix(GLuint program, const char* name)
 {
     glm::mat4 value(0.0f);
     glGetUniformfv(program, glGetUniformLocation(program, name), glm::value_ptr(value));
-    return value;
-}
-
-glm::vec4 texel(GLuint texture, int x, int y)
-{
-    glm::vec4 value(-1.0f);
-    glGetTextureSubImage(texture, 0, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), &value.x);
     return value;
 }
 
@@ -206,14 +200,14 @@ TEST_F(RenderCommandTest, DrawMaterialWithoutAMaterialDrawsTheDefaultMaterial)
 {
     startGeometry();
     run(DrawMaterialCommand{quad.get(), nullptr, glm::mat4(1.0f)});
-    const glm::vec4 albedoRoughness = texel(albedo(), 8, 8);
+    const glm::vec4 albedoRoughness = readTexel(albedo(), 8, 8);
     EXPECT_NEAR(albedoRoughness.r, 0.9f, 1e-3f);
     EXPECT_NEAR(albedoRoughness.g, 0.9f, 1e-3f);
     EXPECT_NEAR(albedoRoughness.b, 0.9f, 1e-3f);
     EXPECT_NEAR(albedoRoughness.a, 0.5f, 1e-3f);
-    EXPECT_EQ(texel(engine->gBuffer->gEmissionMetallic, 8, 8).a, 0.0f);
-    EXPECT_EQ(texel(engine->gBuffer->gPosition, 8, 8).w, 1.0f);
-    EXPECT_EQ(texel(albedo(), 1, 1), glm::vec4(0.0f));
+    EXPECT_EQ(readTexel(engine->gBuffer->gEmissionMetallic, 8, 8).a, 0.0f);
+    EXPECT_EQ(readTexel(engine->gBuffer->gPosition, 8, 8).w, 1.0f);
+    EXPECT_EQ(readTexel(albedo(), 1, 1), glm::vec4(0.0f));
     EXPECT_EQ(Shader::currentProgram, static_cast<std::int64_t>(engine->defaultMaterial.shader->program));
     EXPECT_EQ(engine->currentShader, nullptr);
 }
@@ -419,9 +413,9 @@ TEST_F(RenderCommandTest, InstancedMaterialDrawPlacesEveryInstanceWithTheMateria
     run(DrawMaterialCommand{quad.get(), &material, translation(0.5f, 0.5f)});
     startGeometry();
     run(DrawInstancedMaterialCommand{quad.get(), &material, {translation(-0.5f, -0.5f), translation(0.5f, -0.5f)}});
-    EXPECT_NEAR(texel(albedo(), 4, 4).g, 0.5f, 1e-3f);
-    EXPECT_NEAR(texel(albedo(), 12, 4).b, 0.75f, 1e-3f);
-    EXPECT_EQ(texel(albedo(), 12, 12), glm::vec4(0.0f));
+    EXPECT_NEAR(readTexel(albedo(), 4, 4).g, 0.5f, 1e-3f);
+    EXPECT_NEAR(readTexel(albedo(), 12, 4).b, 0.75f, 1e-3f);
+    EXPECT_EQ(readTexel(albedo(), 12, 12), glm::vec4(0.0f));
     const GLuint program = material.shader->program;
     EXPECT_EQ(uniformInt(program, "useInstancing"), 0);
     EXPECT_EQ(uniformMatrix(program, "modelMatrix"), glm::mat4(1.0f));
@@ -460,8 +454,8 @@ TEST_P(ParticleDrawTest, DrawsTheLiveInstancesFromTheEmittersBufferUpToItsCapaci
     PrimitiveCounter counter;
     run(DrawBufferInstancedCommand{quad.get(), &material, glm::mat4(1.0f), GetParam().instanceCount, buffer});
     EXPECT_EQ(counter.stop(), GetParam().drawn * 2u);
-    EXPECT_EQ(texel(albedo(), 4, 4).a, 0.5f);
-    EXPECT_EQ(texel(albedo(), 12, 12).a, GetParam().drawn > 1 ? 0.5f : 0.0f);
+    EXPECT_EQ(readTexel(albedo(), 4, 4).a, 0.5f);
+    EXPECT_EQ(readTexel(albedo(), 12, 12).a, GetParam().drawn > 1 ? 0.5f : 0.0f);
     EXPECT_EQ(uniformInt(material.shader->program, "useInstancing"), 0);
     GLint binding = 0;
     glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, 0, &binding);

@@ -25,17 +25,13 @@ using namespace gl;
 using ZORVA::Engine::PostProcessingTarget;
 using ZORVA::Engine::RenderCommand;
 using ZORVA::Engine::RenderEngine;
+using ZORVA::Testing::framebufferAttachment;
+using ZORVA::Testing::framebufferDrawBuffers;
+using ZORVA::Testing::readTexel;
+using ZORVA::Testing::textureLevelSize;
 using ::testing::ElementsAre;
 
 namespace {
-
-glm::ivec2 levelSize(GLuint texture, GLint level = 0)
-{
-    glm::ivec2 size(0);
-    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_WIDTH, &size.x);
-    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_HEIGHT, &size.y);
-    return size;
-}
 
 GLint64 bufferParameter(GLuint buffer, GLenum name)
 {
@@ -51,30 +47,6 @@ GLuint indexedBinding(GLenum binding, GLuint index)
     return static_cast<GLuint>(value);
 }
 
-GLuint attached(GLuint framebuffer, GLenum attachment)
-{
-    GLint type = 0;
-    glGetNamedFramebufferAttachmentParameteriv(framebuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    if (static_cast<GLenum>(type) == GL_NONE) {
-        return 0;
-    }
-    GLint name = 0;
-    glGetNamedFramebufferAttachmentParameteriv(framebuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-    return static_cast<GLuint>(name);
-}
-
-std::vector<GLenum> drawBuffers(GLuint framebuffer)
-{
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    std::vector<GLenum> buffers;
-    for (unsigned i = 0; i < 8; ++i) {
-        GLint buffer = 0;
-        glGetIntegerv(static_cast<GLenum>(static_cast<unsigned>(GL_DRAW_BUFFER0) + i), &buffer);
-        buffers.push_back(static_cast<GLenum>(buffer));
-    }
-    return buffers;
-}
-
 struct ScreenBlock {
     std::int32_t width;
     std::int32_t height;
@@ -88,13 +60,6 @@ ScreenBlock readScreenBlock(GLuint buffer)
     ScreenBlock block{};
     std::memcpy(&block, bytes.data(), sizeof(block));
     return block;
-}
-
-glm::vec4 texel(GLuint texture, int x, int y)
-{
-    glm::vec4 value(-1.0f);
-    glGetTextureSubImage(texture, 0, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), &value.x);
-    return value;
 }
 
 // The size and sample count every target of the engine should have at width x height.
@@ -117,15 +82,15 @@ void expectTargetsAt(const RenderEngine& engine, int width, int height)
         ASSERT_NE(expected.target, nullptr);
         EXPECT_EQ(glm::ivec2(expected.target->width, expected.target->height), expected.size);
         EXPECT_EQ(expected.target->samples, engine.samples);
-        EXPECT_EQ(levelSize(expected.target->texture0), expected.size);
-        EXPECT_EQ(levelSize(expected.target->texture1), expected.size);
+        EXPECT_EQ(textureLevelSize(expected.target->texture0), expected.size);
+        EXPECT_EQ(textureLevelSize(expected.target->texture1), expected.size);
     }
     EXPECT_EQ(glm::ivec2(engine.gBuffer->width, engine.gBuffer->height), full);
     EXPECT_EQ(engine.gBuffer->samples, engine.samples);
-    EXPECT_EQ(levelSize(engine.gBuffer->gPosition), full);
+    EXPECT_EQ(textureLevelSize(engine.gBuffer->gPosition), full);
     EXPECT_EQ(glm::ivec2(engine.hiZTarget->hiZWidth, engine.hiZTarget->hiZHeight), full);
-    EXPECT_EQ(levelSize(engine.hiZTarget->hiZTexture), full);
-    EXPECT_EQ(levelSize(engine.luminanceTexture->id), full);
+    EXPECT_EQ(textureLevelSize(engine.hiZTarget->hiZTexture), full);
+    EXPECT_EQ(textureLevelSize(engine.luminanceTexture->id), full);
 }
 
 class RenderEngineTest : public ZORVA::Testing::CachedResourcesTest {
@@ -351,20 +316,20 @@ TEST_F(RenderSkyboxTest, SkyFillsThePixelsWithoutSurfaceInTheLightingImageAndThe
     engine->renderSkybox();
 
     const GLuint lighting = engine->lightingTarget->texture1;
-    EXPECT_NEAR(texel(lighting, 12, 6).r, 300.0f, 0.2f);
-    EXPECT_EQ(texel(lighting, 12, 6).a, 1.0f);
-    EXPECT_EQ(texel(lighting, 3, 6), glm::vec4(0.0f));
+    EXPECT_NEAR(readTexel(lighting, 12, 6).r, 300.0f, 0.2f);
+    EXPECT_EQ(readTexel(lighting, 12, 6).a, 1.0f);
+    EXPECT_EQ(readTexel(lighting, 3, 6), glm::vec4(0.0f));
 
     // Sky: the view direction with w 0 and the far distance; surface: untouched.
-    const glm::vec4 skyPosition = texel(engine->gBuffer->gPosition, 12, 6);
+    const glm::vec4 skyPosition = readTexel(engine->gBuffer->gPosition, 12, 6);
     EXPECT_NEAR(glm::length(glm::vec3(skyPosition)), 1.0f, 1e-4f);
     EXPECT_GT(skyPosition.x, 0.0f);
     EXPECT_EQ(skyPosition.w, 0.0f);
-    EXPECT_NEAR(texel(engine->gBuffer->gLinearDepth, 12, 6).r, 100.0f, 0.1f);
-    const glm::vec4 surface = texel(engine->gBuffer->gPosition, 3, 6);
+    EXPECT_NEAR(readTexel(engine->gBuffer->gLinearDepth, 12, 6).r, 100.0f, 0.1f);
+    const glm::vec4 surface = readTexel(engine->gBuffer->gPosition, 3, 6);
     EXPECT_NEAR(surface.z, -5.0f, 1e-4f);
     EXPECT_EQ(surface.w, 1.0f);
-    EXPECT_NEAR(texel(engine->gBuffer->gLinearDepth, 3, 6).r, 5.0f, 1e-3f);
+    EXPECT_NEAR(readTexel(engine->gBuffer->gLinearDepth, 3, 6).r, 5.0f, 1e-3f);
 }
 
 TEST_F(RenderSkyboxTest, GBufferGetsItsAttachmentsBackAndTheLightingTargetLetsThemGo)
@@ -378,17 +343,17 @@ TEST_F(RenderSkyboxTest, GBufferGetsItsAttachmentsBackAndTheLightingTargetLetsTh
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), gBuffer.framebuffer);
-    EXPECT_EQ(attached(gBuffer.framebuffer, GL_COLOR_ATTACHMENT0), gBuffer.gPosition);
-    EXPECT_EQ(attached(gBuffer.framebuffer, GL_COLOR_ATTACHMENT4), gBuffer.gLinearDepth);
+    EXPECT_EQ(framebufferAttachment(gBuffer.framebuffer, GL_COLOR_ATTACHMENT0), gBuffer.gPosition);
+    EXPECT_EQ(framebufferAttachment(gBuffer.framebuffer, GL_COLOR_ATTACHMENT4), gBuffer.gLinearDepth);
 
     const PostProcessingTarget& lighting = *engine->lightingTarget;
-    EXPECT_EQ(attached(lighting.framebuffer, GL_COLOR_ATTACHMENT0), lighting.texture0);
-    EXPECT_EQ(attached(lighting.framebuffer, GL_COLOR_ATTACHMENT1), lighting.texture1);
+    EXPECT_EQ(framebufferAttachment(lighting.framebuffer, GL_COLOR_ATTACHMENT0), lighting.texture0);
+    EXPECT_EQ(framebufferAttachment(lighting.framebuffer, GL_COLOR_ATTACHMENT1), lighting.texture1);
     // The next frame's light passes sample these two with the lighting target bound.
-    EXPECT_EQ(attached(lighting.framebuffer, GL_COLOR_ATTACHMENT2), 0u);
-    EXPECT_EQ(attached(lighting.framebuffer, GL_COLOR_ATTACHMENT3), 0u);
-    EXPECT_THAT(drawBuffers(lighting.framebuffer),
-                ElementsAre(GL_COLOR_ATTACHMENT1, GL_NONE, GL_NONE, GL_NONE, GL_NONE, GL_NONE, GL_NONE, GL_NONE));
+    EXPECT_EQ(framebufferAttachment(lighting.framebuffer, GL_COLOR_ATTACHMENT2), 0u);
+    EXPECT_EQ(framebufferAttachment(lighting.framebuffer, GL_COLOR_ATTACHMENT3), 0u);
+    EXPECT_THAT(framebufferDrawBuffers(lighting.framebuffer),
+                ElementsAre(GL_COLOR_ATTACHMENT1));
     EXPECT_EQ(glCheckNamedFramebufferStatus(lighting.framebuffer, GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
 }
 
@@ -399,6 +364,6 @@ TEST_F(RenderSkyboxTest, WithoutASkyboxNothingChanges)
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), engine->lightingTarget->framebuffer);
-    EXPECT_EQ(texel(engine->lightingTarget->texture1, 12, 6), glm::vec4(0.0f));
-    EXPECT_EQ(texel(engine->gBuffer->gPosition, 12, 6), glm::vec4(0.0f));
+    EXPECT_EQ(readTexel(engine->lightingTarget->texture1, 12, 6), glm::vec4(0.0f));
+    EXPECT_EQ(readTexel(engine->gBuffer->gPosition, 12, 6), glm::vec4(0.0f));
 }

@@ -30,6 +30,10 @@ using ZORVA::Engine::PostProcessingTarget;
 using ZORVA::Engine::RenderTarget;
 using ZORVA::Engine::TextureFormat;
 using ZORVA::RenderCore::ShadowMap;
+using ZORVA::Testing::framebufferAttachment;
+using ZORVA::Testing::framebufferDrawBuffers;
+using ZORVA::Testing::textureLevelSize;
+using ZORVA::Testing::textureParameter;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -47,49 +51,6 @@ GLint attachmentParameter(GLuint framebuffer, GLenum attachment, GLenum name)
     return value;
 }
 
-// The texture or renderbuffer on an attachment (0 when nothing is attached).
-GLuint attached(GLuint framebuffer, GLenum attachment)
-{
-    if (attachmentParameter(framebuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) == enumValue(GL_NONE)) {
-        return 0;
-    }
-    return static_cast<GLuint>(attachmentParameter(framebuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
-}
-
-// GL_DRAW_BUFFER0 onwards of a framebuffer, up to the first GL_NONE.
-std::vector<GLenum> drawBuffers(GLuint framebuffer)
-{
-    GLint previous = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    std::vector<GLenum> buffers;
-    for (unsigned i = 0; i < 8; ++i) {
-        GLint buffer = 0;
-        glGetIntegerv(static_cast<GLenum>(static_cast<unsigned>(GL_DRAW_BUFFER0) + i), &buffer);
-        if (static_cast<GLenum>(buffer) == GL_NONE) {
-            break;
-        }
-        buffers.push_back(static_cast<GLenum>(buffer));
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
-    return buffers;
-}
-
-GLint textureParameter(GLuint texture, GLenum name)
-{
-    GLint value = 0;
-    glGetTextureParameteriv(texture, name, &value);
-    return value;
-}
-
-glm::ivec2 levelSize(GLuint texture, GLint level)
-{
-    glm::ivec2 size(0);
-    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_WIDTH, &size.x);
-    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_HEIGHT, &size.y);
-    return size;
-}
-
 GLint renderbufferParameter(GLuint renderbuffer, GLenum name)
 {
     GLint value = 0;
@@ -101,7 +62,7 @@ void expectDepthStencilBuffer(GLuint framebuffer, GLuint renderbuffer, glm::ivec
 {
     EXPECT_EQ(attachmentParameter(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE),
               enumValue(GL_RENDERBUFFER));
-    EXPECT_EQ(attached(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT), renderbuffer);
+    EXPECT_EQ(framebufferAttachment(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT), renderbuffer);
     EXPECT_EQ(renderbufferParameter(renderbuffer, GL_RENDERBUFFER_INTERNAL_FORMAT), enumValue(GL_DEPTH24_STENCIL8));
     EXPECT_EQ(renderbufferParameter(renderbuffer, GL_RENDERBUFFER_WIDTH), size.x);
     EXPECT_EQ(renderbufferParameter(renderbuffer, GL_RENDERBUFFER_HEIGHT), size.y);
@@ -164,12 +125,12 @@ TEST_F(RenderTargetTest, PostProcessingTargetHasTwoHalfFloatTexturesAndDrawsInto
     EXPECT_EQ(target.samples, 1);
     EXPECT_EQ(boundFramebuffer(), 0u);
 
-    EXPECT_EQ(attached(target.framebuffer, GL_COLOR_ATTACHMENT0), target.texture0);
-    EXPECT_EQ(attached(target.framebuffer, GL_COLOR_ATTACHMENT1), target.texture1);
+    EXPECT_EQ(framebufferAttachment(target.framebuffer, GL_COLOR_ATTACHMENT0), target.texture0);
+    EXPECT_EQ(framebufferAttachment(target.framebuffer, GL_COLOR_ATTACHMENT1), target.texture1);
     for (GLuint texture : {target.texture0, target.texture1}) {
         SCOPED_TRACE(texture);
         EXPECT_EQ(ZORVA::Testing::textureInternalFormat(texture), enumValue(GL_RGBA16F));
-        EXPECT_EQ(levelSize(texture, 0), glm::ivec2(37, 21));
+        EXPECT_EQ(textureLevelSize(texture, 0), glm::ivec2(37, 21));
         EXPECT_EQ(textureParameter(texture, GL_TEXTURE_MIN_FILTER), enumValue(GL_LINEAR));
         EXPECT_EQ(textureParameter(texture, GL_TEXTURE_MAG_FILTER), enumValue(GL_LINEAR));
         for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
@@ -177,7 +138,7 @@ TEST_F(RenderTargetTest, PostProcessingTargetHasTwoHalfFloatTexturesAndDrawsInto
         }
     }
     expectDepthStencilBuffer(target.framebuffer, target.depthStencilBuffer, {37, 21});
-    EXPECT_THAT(drawBuffers(target.framebuffer), ElementsAre(GL_COLOR_ATTACHMENT1));
+    EXPECT_THAT(framebufferDrawBuffers(target.framebuffer), ElementsAre(GL_COLOR_ATTACHMENT1));
     EXPECT_EQ(glCheckNamedFramebufferStatus(target.framebuffer, GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
 }
 
@@ -231,16 +192,16 @@ TEST_F(RenderTargetTest, GBufferHasFiveTexturesOnTheirAttachmentsAndFiveDrawBuff
     };
     for (const auto& texture : expected) {
         SCOPED_TRACE(static_cast<unsigned>(texture.attachment));
-        EXPECT_EQ(attached(target.framebuffer, texture.attachment), texture.texture);
+        EXPECT_EQ(framebufferAttachment(target.framebuffer, texture.attachment), texture.texture);
         EXPECT_EQ(ZORVA::Testing::textureInternalFormat(texture.texture), enumValue(texture.format));
-        EXPECT_EQ(levelSize(texture.texture, 0), glm::ivec2(33, 17));
+        EXPECT_EQ(textureLevelSize(texture.texture, 0), glm::ivec2(33, 17));
         EXPECT_EQ(textureParameter(texture.texture, GL_TEXTURE_MIN_FILTER), enumValue(GL_LINEAR));
         EXPECT_EQ(textureParameter(texture.texture, GL_TEXTURE_MAG_FILTER), enumValue(GL_LINEAR));
         EXPECT_EQ(textureParameter(texture.texture, GL_TEXTURE_WRAP_S), enumValue(texture.wrap));
         EXPECT_EQ(textureParameter(texture.texture, GL_TEXTURE_WRAP_T), enumValue(texture.wrap));
     }
     expectDepthStencilBuffer(target.framebuffer, target.depthStencilBuffer, {33, 17});
-    EXPECT_THAT(drawBuffers(target.framebuffer), ElementsAre(GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
+    EXPECT_THAT(framebufferDrawBuffers(target.framebuffer), ElementsAre(GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
                                                              GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3,
                                                              GL_COLOR_ATTACHMENT4));
 }
@@ -348,22 +309,22 @@ TEST_P(HiZTargetTest, ChainHasEveryLevelDownToOnePixelWhileTheBaseSizeStaysDefau
     EXPECT_EQ(ZORVA::Testing::textureInternalFormat(target.hiZTexture), enumValue(GL_RG32F));
     glm::ivec2 expected = test.size;
     for (int level = 0; level <= test.lastLevel; ++level) {
-        EXPECT_EQ(levelSize(target.hiZTexture, level), expected) << "level " << level;
+        EXPECT_EQ(textureLevelSize(target.hiZTexture, level), expected) << "level " << level;
         expected = glm::max(expected / 2, glm::ivec2(1));
     }
-    EXPECT_EQ(levelSize(target.hiZTexture, test.lastLevel), glm::ivec2(1));
-    EXPECT_EQ(levelSize(target.hiZTexture, test.lastLevel + 1), glm::ivec2(0));
+    EXPECT_EQ(textureLevelSize(target.hiZTexture, test.lastLevel), glm::ivec2(1));
+    EXPECT_EQ(textureLevelSize(target.hiZTexture, test.lastLevel + 1), glm::ivec2(0));
     EXPECT_EQ(textureParameter(target.hiZTexture, GL_TEXTURE_MIN_FILTER), enumValue(GL_LINEAR_MIPMAP_LINEAR));
     EXPECT_EQ(textureParameter(target.hiZTexture, GL_TEXTURE_WRAP_S), enumValue(GL_CLAMP_TO_EDGE));
     EXPECT_EQ(textureParameter(target.hiZTexture, GL_TEXTURE_WRAP_T), enumValue(GL_CLAMP_TO_EDGE));
 
     EXPECT_EQ(ZORVA::Testing::textureInternalFormat(target.reflectionTexture), enumValue(GL_RGBA32F));
-    EXPECT_EQ(levelSize(target.reflectionTexture, 0), test.size);
-    EXPECT_EQ(attached(target.framebuffer, GL_COLOR_ATTACHMENT0), target.hiZTexture);
+    EXPECT_EQ(textureLevelSize(target.reflectionTexture, 0), test.size);
+    EXPECT_EQ(framebufferAttachment(target.framebuffer, GL_COLOR_ATTACHMENT0), target.hiZTexture);
     EXPECT_EQ(attachmentParameter(target.framebuffer, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL), 0);
-    EXPECT_EQ(attached(target.framebuffer, GL_COLOR_ATTACHMENT1), target.reflectionTexture);
+    EXPECT_EQ(framebufferAttachment(target.framebuffer, GL_COLOR_ATTACHMENT1), target.reflectionTexture);
     expectDepthStencilBuffer(target.framebuffer, target.depthStencilBuffer, test.size);
-    EXPECT_THAT(drawBuffers(target.framebuffer), ElementsAre(GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1));
+    EXPECT_THAT(framebufferDrawBuffers(target.framebuffer), ElementsAre(GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1));
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderTarget, HiZTargetTest, ::testing::ValuesIn(hiZCases), ZORVA::Testing::CaseName());
@@ -377,10 +338,10 @@ TEST_F(RenderTargetTest, ShadowMapIsOneComparingDepthTextureAndStaysBound)
     EXPECT_EQ(boundFramebuffer(), map.framebuffer);
     EXPECT_EQ(glCheckNamedFramebufferStatus(map.framebuffer, GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
 
-    EXPECT_EQ(attached(map.framebuffer, GL_DEPTH_ATTACHMENT), map.depthTexture);
-    EXPECT_EQ(attached(map.framebuffer, GL_COLOR_ATTACHMENT0), 0u);
+    EXPECT_EQ(framebufferAttachment(map.framebuffer, GL_DEPTH_ATTACHMENT), map.depthTexture);
+    EXPECT_EQ(framebufferAttachment(map.framebuffer, GL_COLOR_ATTACHMENT0), 0u);
     EXPECT_EQ(ZORVA::Testing::textureInternalFormat(map.depthTexture), enumValue(GL_DEPTH_COMPONENT24));
-    EXPECT_EQ(levelSize(map.depthTexture, 0), glm::ivec2(64, 32));
+    EXPECT_EQ(textureLevelSize(map.depthTexture, 0), glm::ivec2(64, 32));
     EXPECT_EQ(textureParameter(map.depthTexture, GL_TEXTURE_COMPARE_MODE), enumValue(GL_COMPARE_REF_TO_TEXTURE));
     EXPECT_EQ(textureParameter(map.depthTexture, GL_TEXTURE_COMPARE_FUNC), enumValue(GL_LEQUAL));
     EXPECT_EQ(textureParameter(map.depthTexture, GL_TEXTURE_MIN_FILTER), enumValue(GL_LINEAR));

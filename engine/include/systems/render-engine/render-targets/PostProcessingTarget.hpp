@@ -20,6 +20,10 @@ public:
 
     void use() override;
 
+    // Also the Hi-Z target's failure text.
+    static constexpr const char* creationFailed =
+        "ZORVA::ENGINE::PostProcessingTarget >> Post processing render target creation failed.";
+
     gl::GLuint texture0 = 0;
     gl::GLuint texture1 = 0;
     gl::GLuint depthStencilBuffer = 0;

@@ -8,6 +8,7 @@
 
 #include <glbinding/gl/types.h>
 
+#include <functional>
 #include <string>
 
 namespace ZORVA::Engine {
@@ -46,6 +47,10 @@ protected:
     // A GL_DEPTH24_STENCIL8 renderbuffer of that size on the bound framebuffer's depth-stencil
     // attachment.
     static gl::GLuint attachDepthStencilBuffer(int width, int height, const std::string& name);
+    // Ends the constructor of a target that throws: on an incomplete framebuffer calls release
+    // (the subclass's destructor does not run for a constructor that throws) and throws as
+    // requireCompleteFramebuffer does; otherwise binds framebuffer 0.
+    static void requireComplete(const std::string& failureMessage, const std::function<void()>& release);
     // Names an OpenGL object of this target in driver messages and frame captures.
     static void label(gl::GLenum identifier, gl::GLuint name, const std::string& text);
 };

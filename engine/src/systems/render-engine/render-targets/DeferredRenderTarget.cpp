@@ -70,15 +70,8 @@ DeferredRenderTarget::DeferredRenderTarget(int width_, int height_, int samples_
                                    GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4};
     glDrawBuffers(5, drawBuffers);
 
-    try {
-        requireCompleteFramebuffer(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                                   "ZORVA::ENGINE::DeferredRenderTarget >> Deferred render target creation failed.");
-    } catch (...) {
-        // The destructor does not run for a constructor that throws.
-        deleteNames();
-        throw;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    requireComplete("ZORVA::ENGINE::DeferredRenderTarget >> Deferred render target creation failed.",
+                    [this] { deleteNames(); });
 }
 
 DeferredRenderTarget::~DeferredRenderTarget()

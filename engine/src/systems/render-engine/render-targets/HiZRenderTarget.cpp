@@ -1,5 +1,7 @@
 #include "systems/render-engine/render-targets/HiZRenderTarget.hpp"
 
+#include "systems/render-engine/render-targets/PostProcessingTarget.hpp"
+
 #include <glbinding/gl/gl.h>
 
 using namespace gl;
@@ -34,15 +36,7 @@ HiZRenderTarget::HiZRenderTarget(int width_, int height_, int samples_)
     const GLenum drawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, drawBuffers);
 
-    try {
-        requireCompleteFramebuffer(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                                   "ZORVA::ENGINE::PostProcessingTarget >> Post processing render target creation failed.");
-    } catch (...) {
-        // The destructor does not run for a constructor that throws.
-        deleteNames();
-        throw;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    requireComplete(PostProcessingTarget::creationFailed, [this] { deleteNames(); });
 }
 
 HiZRenderTarget::~HiZRenderTarget()

@@ -29,15 +29,7 @@ PostProcessingTarget::PostProcessingTarget(int width_, int height_, int samples_
     const GLenum drawBuffer = GL_COLOR_ATTACHMENT1;
     glDrawBuffers(1, &drawBuffer);
 
-    try {
-        requireCompleteFramebuffer(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                                   "ZORVA::ENGINE::PostProcessingTarget >> Post processing render target creation failed.");
-    } catch (...) {
-        // The destructor does not run for a constructor that throws.
-        deleteNames();
-        throw;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    requireComplete(PostProcessingTarget::creationFailed, [this] { deleteNames(); });
 }
 
 PostProcessingTarget::~PostProcessingTarget()

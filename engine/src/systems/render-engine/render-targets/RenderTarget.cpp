@@ -67,6 +67,17 @@ GLuint RenderTarget::attachDepthStencilBuffer(int width, int height, const std::
     return renderbuffer;
 }
 
+void RenderTarget::requireComplete(const std::string& failureMessage, const std::function<void()>& release)
+{
+    try {
+        requireCompleteFramebuffer(glCheckFramebufferStatus(GL_FRAMEBUFFER), failureMessage);
+    } catch (...) {
+        release();
+        throw;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void RenderTarget::label(GLenum identifier, GLuint name, const std::string& text)
 {
     glObjectLabel(identifier, name, static_cast<GLsizei>(text.size()), text.c_str());
