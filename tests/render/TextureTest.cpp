@@ -5,6 +5,7 @@
 #include "GLContext.hpp"
 #include "GLTFModels.hpp"
 #include "LogCapture.hpp"
+#include "RenderHarness.hpp"
 #include "Runtime.hpp"
 #include "TestDrawing.hpp"
 
@@ -101,6 +102,33 @@ TEST_F(TextureTest, WorkingTextureAllocatesLevelZeroWithClampedLinearSampling)
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
         EXPECT_EQ(parameter(texture.id, wrap), static_cast<GLint>(GL_CLAMP_TO_EDGE));
     }
+}
+
+TEST_F(TextureTest, WorkingTextureIsCompleteSoProgramsSampleItsOnlyLevel)
+{
+    Texture texture(glm::ivec2(2, 2), GL_RGBA16F, GL_RGBA, GL_FLOAT);
+    EXPECT_EQ(parameter(texture.id, GL_TEXTURE_BASE_LEVEL), 0);
+    EXPECT_EQ(parameter(texture.id, GL_TEXTURE_MAX_LEVEL), 0);
+    EXPECT_EQ(parameter(texture.id, GL_TEXTURE_MIN_FILTER), static_cast<GLint>(GL_LINEAR_MIPMAP_LINEAR));
+    const glm::vec4 value(0.5f, 0.25f, 1.0f, 1.0f);
+    glClearTexImage(texture.id, 0, GL_RGBA, GL_FLOAT, &value.x);
+
+    // Minified to one pixel, so the mipmap filter is the one in use.
+    const ZORVA::Testing::TestProgram program(R"(#version 450 core
+layout(location = 0) in vec3 position;
+void main() { gl_Position = vec4(position, 1.0); }
+)",
+                                              R"(#version 450 core
+layout(binding = 3) uniform sampler2D image;
+out vec4 colour;
+void main() { colour = textureLod(image, vec2(0.5), 4.0); }
+)");
+    const ZORVA::Testing::ColorTarget target(1, 1);
+    const ZORVA::Testing::FullScreenQuad quad;
+    program.use();
+    texture.use(3);
+    quad.draw();
+    EXPECT_EQ(target.pixel(0, 0), glm::u8vec4(128, 64, 255, 255));
 }
 
 TEST_F(TextureTest, UseBindsOnTheUnitAndLeavesItActive)

@@ -168,4 +168,59 @@ GLint textureInternalFormat(GLuint texture, GLint level)
     return format;
 }
 
+glm::ivec2 textureLevelSize(GLuint texture, GLint level)
+{
+    glm::ivec2 size(0);
+    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_WIDTH, &size.x);
+    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_HEIGHT, &size.y);
+    return size;
+}
+
+GLint textureParameter(GLuint texture, GLenum name)
+{
+    GLint value = 0;
+    glGetTextureParameteriv(texture, name, &value);
+    return value;
+}
+
+glm::vec4 readTexel(GLuint texture, int x, int y)
+{
+    glm::vec4 value(0.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTextureSubImage(texture, 0, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), glm::value_ptr(value));
+    return value;
+}
+
+GLuint framebufferAttachment(GLuint framebuffer, GLenum attachment)
+{
+    GLint type = 0;
+    glGetNamedFramebufferAttachmentParameteriv(framebuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (static_cast<GLenum>(type) == GL_NONE) {
+        return 0;
+    }
+    GLint name = 0;
+    glGetNamedFramebufferAttachmentParameteriv(framebuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    return static_cast<GLuint>(name);
+}
+
+std::vector<GLenum> framebufferDrawBuffers(GLuint framebuffer)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    GLint count = 0;
+    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &count);
+    std::vector<GLenum> buffers;
+    for (GLint i = 0; i < count; ++i) {
+        GLint buffer = 0;
+        glGetIntegerv(static_cast<GLenum>(static_cast<int>(GL_DRAW_BUFFER0) + i), &buffer);
+        if (static_cast<GLenum>(buffer) == GL_NONE) {
+            break;
+        }
+        buffers.push_back(static_cast<GLenum>(buffer));
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return buffers;
+}
+
 } // namespace ZORVA::Testing

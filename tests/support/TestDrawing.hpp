@@ -65,6 +65,18 @@ std::vector<std::uint8_t> readTexImageRGBA8(gl::GLenum bindTarget, gl::GLuint te
                                             gl::GLint level);
 // The internal format of a 2D texture's level, as the driver reports it.
 gl::GLint textureInternalFormat(gl::GLuint texture, gl::GLint level = 0);
+// Width and height of a texture's level ((0, 0) for a level it does not have).
+glm::ivec2 textureLevelSize(gl::GLuint texture, gl::GLint level = 0);
+// One parameter of a texture object (a filter, a wrap mode, a level bound).
+gl::GLint textureParameter(gl::GLuint texture, gl::GLenum name);
+// One texel of a 2D texture's level 0 as RGBA floats (x to the right, y upwards).
+glm::vec4 readTexel(gl::GLuint texture, int x, int y);
+
+// The texture or renderbuffer on a framebuffer's attachment; 0 when nothing is attached.
+gl::GLuint framebufferAttachment(gl::GLuint framebuffer, gl::GLenum attachment);
+// A framebuffer's draw buffers from GL_DRAW_BUFFER0 up to the first GL_NONE. Leaves the draw
+// framebuffer binding as it was.
+std::vector<gl::GLenum> framebufferDrawBuffers(gl::GLuint framebuffer);
 
 // Level `level` of one face (0 to 5: +X, -X, +Y, -Y, +Z, -Z) of a cube map as RGBA8.
 std::vector<std::uint8_t> readCubeFaceRGBA8(gl::GLuint texture, int face, gl::GLint level);

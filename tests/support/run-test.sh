@@ -5,7 +5,10 @@
 # each gets its own, whose number Xvfb picks itself (-displayfd). ZORVA_TEST_DISPLAY=current runs
 # on $DISPLAY instead (one test at a time there: ctest -j1).
 here=$(cd "$(dirname "$0")" && pwd)
-: "${ASAN_OPTIONS:=detect_leaks=1:fast_unwind_on_malloc=0:strict_init_order=1:detect_stack_use_after_return=1}"
+# intercept_tls_get_addr=0: the leak checker's record of dynamic TLS blocks sometimes holds a bogus
+# range under this glibc (which one depends on the process's memory layout, even on the length of
+# its command line), and scanning it at exit crashes the checker ("Tracer caught signal 11").
+: "${ASAN_OPTIONS:=detect_leaks=1:fast_unwind_on_malloc=0:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0}"
 : "${LSAN_OPTIONS:=suppressions=$here/lsan.supp:print_suppressions=0}"
 : "${UBSAN_OPTIONS:=print_stacktrace=1:halt_on_error=1}"
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS

@@ -16,7 +16,8 @@ namespace ZORVA::RenderCore {
 class Texture {
 public:
     // A size.x x size.y 2D texture with linear-mipmap-linear minification, linear
-    // magnification and clamp-to-edge wrapping; it stays bound to GL_TEXTURE_2D.
+    // magnification, clamp-to-edge wrapping and the level range 0 to 0 (the one level it has);
+    // it stays bound to GL_TEXTURE_2D.
     Texture(glm::ivec2 size, gl::GLenum internalFormat, gl::GLenum format, gl::GLenum type);
     virtual ~Texture();
 

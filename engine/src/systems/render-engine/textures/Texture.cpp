@@ -24,6 +24,9 @@ Texture::Texture(glm::ivec2 size, GLenum internalFormat, GLenum format, GLenum t
     glTextureParameteri(id, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTextureParameteri(id, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glTextureParameteri(id, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    // Only level 0 exists: with the mipmap filter and the default level range the texture would
+    // be incomplete and sample as black. A pass that builds a chain widens the range itself.
+    glTextureParameteri(id, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
 Texture::~Texture()
