@@ -3,6 +3,7 @@
 #include "Actions.hpp"
 #include "CameraSelectionInputMapper.hpp"
 #include "CameraSelectionSystem.hpp"
+#include "DemoScenes.hpp"
 
 #include "Entity.hpp"
 #include "EntityManager.hpp"
@@ -349,4 +350,64 @@ TEST_F(CameraSequence, CameraOfEntityIdZeroTakesPartLikeAnyOther)
     EXPECT_EQ(shown(), "1");
     EXPECT_EQ(flightOf(first).playMode, 0);
     EXPECT_THAT(play(5), ElementsAre("1", "1", "1", "2", "2"));
+}
+
+// The demo's plaza as the start-up leaves it: every animation looping and playing, then the
+// sequence built from the tags the import collected.
+class DemoFilm : public DemoSceneTest {};
+
+TEST_F(DemoFilm, PlazaCamerasTakeTurnsAsTheirFlightsEndThenNoSceneCameraIsShown)
+{
+    SystemManager& systems = Runtime::getSystemManager();
+    systems.registerSystem<AnimationSystem>();
+    EntityManager& entities = Runtime::getEntityManager();
+    entities.addSignature<CameraSignature>();
+    entities.addEntities(import("resources/scenes/plaza.gltf"));
+    for (Entity* animated : entities.getEntities<TransformAnimationSignature>()->entities) {
+        for (TransformAnimation& animation : animated->component<TransformAnimationComponent>()->animations) {
+            animation.playMode = 1;
+            animation.playing = true;
+        }
+    }
+    systems.registerSystem<CameraSelectionSystem>(adapter.cameras);
+    const CameraSelectionSystem& sequence = *systems.getSystem<CameraSelectionSystem>();
+    ASSERT_EQ(sequence.cameras.size(), 3u);
+
+    // Each camera's flight end, and who is shown from which frame on.
+    std::vector<float> ends;
+    for (const auto& [number, entry] : sequence.cameras) {
+        ends.push_back(entities.getEntity(*entry.animated)->component<TransformAnimationComponent>()->animations[0].duration);
+    }
+    const auto activeNumber = [&]() {
+        std::string active = "none";
+        for (const auto& [number, entry] : sequence.cameras) {
+            if (entities.getEntity(*entry.camera)->component<CameraComponent>()->active) {
+                active = active == "none" ? std::to_string(number) : active + "+" + std::to_string(number);
+            }
+        }
+        return active;
+    };
+    ASSERT_EQ(activeNumber(), "1");
+    std::vector<std::string> shownInTurn = {"1"};
+    std::vector<float> switchedAt;
+    constexpr std::int64_t step = 100000;
+    float time = 0.0f;
+    while (time < ends.back() + 1.0f) {
+        systems.getSystem<AnimationSystem>()->process(step);
+        systems.getSystem<CameraSelectionSystem>()->process(step);
+        time += 0.1f;
+        if (activeNumber() != shownInTurn.back()) {
+            shownInTurn.push_back(activeNumber());
+            switchedAt.push_back(time);
+        }
+    }
+
+    EXPECT_THAT(shownInTurn, ElementsAre("1", "2", "3", "none"));
+    ASSERT_EQ(switchedAt.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        // In the first frame whose time has reached the flight's end.
+        EXPECT_GE(switchedAt[i], ends[i] - 1e-3f) << "camera " << i + 1;
+        EXPECT_LT(switchedAt[i], ends[i] + 0.1f + 1e-3f) << "camera " << i + 1;
+    }
+    EXPECT_FALSE(sequence.debugCamera->component<CameraComponent>()->active);
 }
