@@ -67,6 +67,17 @@ protected:
         return entry;
     }
 
+    // A registered animated entity that is no camera, looping like the start-up leaves it.
+    std::shared_ptr<Entity> addProp(float duration)
+    {
+        auto prop = std::make_shared<Entity>();
+        prop->add<TransformComponent>();
+        prop->add<TransformAnimationComponent>();
+        prop->component<TransformAnimationComponent>()->animations.push_back(playing(duration));
+        Runtime::getEntityManager().addEntity(prop);
+        return prop;
+    }
+
     static TransformAnimation playing(float duration)
     {
         TransformAnimation animation;
@@ -148,11 +159,7 @@ TEST_F(CameraSequence, StartSetsTheFlightsToPlayOnceShowsTheFirstCameraAndBuilds
 {
     const CameraEntry first = addCamera(1, 5.0f);
     addCamera(2, 12.0f);
-    auto prop = std::make_shared<Entity>();
-    prop->add<TransformComponent>();
-    prop->add<TransformAnimationComponent>();
-    prop->component<TransformAnimationComponent>()->animations.push_back(playing(1.0f));
-    Runtime::getEntityManager().addEntity(prop);
+    const std::shared_ptr<Entity> prop = addProp(1.0f);
 
     CameraSelectionSystem& sequence = start();
 
@@ -294,11 +301,7 @@ TEST_F(CameraSequence, RestartAfterTheFilmMakesTheFirstEntryCurrentWithoutActiva
 
 TEST_F(CameraSequence, EmptyTableSwitchesOnlyTheDebugCameraAndRestartsOnlyTheAnimations)
 {
-    auto prop = std::make_shared<Entity>();
-    prop->add<TransformComponent>();
-    prop->add<TransformAnimationComponent>();
-    prop->component<TransformAnimationComponent>()->animations.push_back(playing(2.0f));
-    Runtime::getEntityManager().addEntity(prop);
+    const std::shared_ptr<Entity> prop = addProp(2.0f);
     CameraSelectionSystem& sequence = start();
 
     EXPECT_THAT(play(2), ElementsAre("none", "none"));
