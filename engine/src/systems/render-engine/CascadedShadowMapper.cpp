@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -66,26 +65,24 @@ void CascadedShadowMapper::update(const Engine::CameraComponent* camera, const L
     }
     cullingVolumes.clear();
     lightView = light->getViewMatrix();
-    const float infinity = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < cascades.size(); ++i) {
         Cascade& cascade = cascades[i];
         instances[i].clear();
         std::vector<glm::vec4> corners = camera->frustum.cornersBetween(cascade.zNear, cascade.zFar);
-
-        // Always the eight corners of a slice, never an empty box, so the fit stays finite.
-        glm::vec3 low(infinity);
-        glm::vec3 high(-infinity);
+        std::vector<glm::vec4> lightSpaceCorners;
+        lightSpaceCorners.reserve(corners.size());
         for (const glm::vec4& corner : corners) {
-            const glm::vec3 p(lightView * corner);
-            low = glm::min(low, p);
-            high = glm::max(high, p);
+            lightSpaceCorners.push_back(lightView * corner);
         }
+        // Always the eight corners of a slice, never an empty box, so the fit stays finite.
+        const AABB bounds(lightSpaceCorners);
         cullingVolumes.emplace_back(std::move(corners), lightView, depthPullBack);
 
         cascade.view = lightView;
         // The light looks along its -Z: the near plane lies depthPullBack beyond the slice's side
         // nearest the light, so casters outside the slice still reach its map.
-        cascade.projection = glm::ortho(low.x, high.x, low.y, high.y, -high.z - depthPullBack, -low.z);
+        cascade.projection = glm::ortho(bounds.min.x, bounds.max.x, bounds.min.y, bounds.max.y,
+                                        -bounds.max.z - depthPullBack, -bounds.min.z);
     }
     fittedThisFrame = true;
 }
