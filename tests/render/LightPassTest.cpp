@@ -14,6 +14,7 @@
 
 #include "CaseName.hpp"
 #include "GLContext.hpp"
+#include "FrameLists.hpp"
 #include "GlmPrinters.hpp"
 #include "TestDrawing.hpp"
 
@@ -69,37 +70,18 @@ protected:
 
     void drawWall(float wallDistance = 5.0f)
     {
-        std::vector<RenderCommand> geometry;
-        geometry.emplace_back(ResetViewportCommand{});
-        geometry.emplace_back(BindTargetCommand{engine->gBuffer.get()});
-        geometry.emplace_back(StateCommand{StateCommand::faceCulling, true});
-        geometry.emplace_back(StateCommand{StateCommand::depthTest, true});
-        geometry.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-        geometry.emplace_back(ClearCommand{true, true, false, false});
-        geometry.emplace_back(CameraCommand{glm::mat4(1.0f), camera.getProjection(), glm::vec3(0.0f)});
-        geometry.emplace_back(DrawMaterialCommand{wall.get(), nullptr,
-                                                  glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -wallDistance))});
-        engine->execute(std::move(geometry));
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -wallDistance));
+        engine->execute(ZORVA::Testing::geometryList(
+            *engine, CameraCommand{glm::mat4(1.0f), camera.getProjection(), glm::vec3(0.0f)},
+            {DrawMaterialCommand{wall.get(), nullptr, model}}));
     }
 
     // The render system's light list around the given light commands; `before` runs between its
     // set-up and the lights.
-    void runLights(std::vector<RenderCommand> lights, std::vector<RenderCommand> before = {})
+    void runLights(std::vector<RenderCommand> lights, const std::vector<RenderCommand>& before = {})
     {
-        std::vector<RenderCommand> list;
-        list.emplace_back(BindTargetCommand{engine->lightingTarget.get()});
-        list.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-        list.emplace_back(ClearCommand{true, true, false, false});
-        list.emplace_back(BlitDepthCommand{engine->gBuffer.get(), engine->lightingTarget.get()});
-        list.emplace_back(StateCommand{StateCommand::depthTest, true});
-        list.emplace_back(StateCommand{StateCommand::depthWrite, false});
-        list.emplace_back(StateCommand{StateCommand::blending, true});
-        list.emplace_back(BlendModeCommand{BlendModeCommand::additive});
-        list.insert(list.end(), before.begin(), before.end());
-        list.insert(list.end(), lights.begin(), lights.end());
-        list.emplace_back(StateCommand{StateCommand::depthWrite, true});
-        list.emplace_back(StateCommand{StateCommand::blending, false});
-        engine->execute(std::move(list));
+        lights.insert(lights.begin(), before.begin(), before.end());
+        engine->execute(ZORVA::Testing::lightList(*engine, lights));
     }
 
     glm::vec4 lit(int x, int y) const { return readTexel(engine->lightingTarget->texture1, x, y); }
