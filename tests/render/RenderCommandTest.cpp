@@ -39,6 +39,7 @@ using ZORVA::RenderCore::Plane;
 using ZORVA::RenderCore::Shader;
 using ZORVA::RenderCore::ShadowMap;
 using ZORVA::Testing::ColorTarget;
+using ZORVA::Testing::PrimitiveCounter;
 using ZORVA::Testing::readTexel;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -86,27 +87,6 @@ glm::mat4 translation(float x, float y, float z = 0.0f)
 {
     return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
 }
-
-// Counts the primitives the commands in between send down the pipeline.
-class PrimitiveCounter {
-public:
-    PrimitiveCounter()
-    {
-        glGenQueries(1, &query);
-        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    }
-    ~PrimitiveCounter() { glDeleteQueries(1, &query); }
-    GLuint stop()
-    {
-        glEndQuery(GL_PRIMITIVES_GENERATED);
-        GLuint count = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
-        return count;
-    }
-
-private:
-    GLuint query = 0;
-};
 
 // A 16 x 16 engine with the camera block set to identity, so model space is clip space: the
 // 1 x 1 quads the tests draw cover a quarter of a target's width wherever they are moved.

@@ -10,6 +10,7 @@
 #include "systems/render-engine/meshes/Plane.hpp"
 
 #include "CaseName.hpp"
+#include "FrameLists.hpp"
 #include "GLContext.hpp"
 #include "GlmPrinters.hpp"
 #include "TestDrawing.hpp"
@@ -274,32 +275,10 @@ protected:
     void drawSceneAndLightListStart()
     {
         using namespace ZORVA::Engine;
-        std::vector<RenderCommand> geometry;
-        // As the shadow list ends a frame's first list: the viewport of the engine's size.
-        geometry.emplace_back(ResetViewportCommand{});
-        geometry.emplace_back(BindTargetCommand{engine->gBuffer.get()});
-        geometry.emplace_back(StateCommand{StateCommand::faceCulling, true});
-        geometry.emplace_back(StateCommand{StateCommand::depthTest, true});
-        geometry.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-        geometry.emplace_back(ClearCommand{true, true, false, false});
-        geometry.emplace_back(CameraCommand{glm::mat4(1.0f), projection, glm::vec3(0.0f)});
-        geometry.emplace_back(DrawMaterialCommand{quad.get(), nullptr,
-                                                  glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, -5.0f))});
-        engine->execute(std::move(geometry));
-
-        std::vector<RenderCommand> lights;
-        lights.emplace_back(BindTargetCommand{engine->lightingTarget.get()});
-        lights.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-        lights.emplace_back(ClearCommand{true, true, false, false});
-        lights.emplace_back(BlitDepthCommand{engine->gBuffer.get(), engine->lightingTarget.get()});
-        lights.emplace_back(StateCommand{StateCommand::depthTest, true});
-        lights.emplace_back(StateCommand{StateCommand::depthWrite, false});
-        lights.emplace_back(StateCommand{StateCommand::blending, true});
-        lights.emplace_back(BlendModeCommand{BlendModeCommand::additive});
-        lights.emplace_back(BindTargetCommand{engine->lightingTarget.get()});
-        lights.emplace_back(StateCommand{StateCommand::depthWrite, true});
-        lights.emplace_back(StateCommand{StateCommand::blending, false});
-        engine->execute(std::move(lights));
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, -5.0f));
+        engine->execute(ZORVA::Testing::geometryList(*engine, CameraCommand{glm::mat4(1.0f), projection, glm::vec3(0.0f)},
+                                                     {DrawMaterialCommand{quad.get(), nullptr, model}}));
+        engine->execute(ZORVA::Testing::lightList(*engine, {BindTargetCommand{engine->lightingTarget.get()}}));
     }
 
     std::unique_ptr<ZORVA::RenderCore::Plane> quad;

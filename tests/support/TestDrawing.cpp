@@ -9,6 +9,25 @@ using namespace gl;
 
 namespace ZORVA::Testing {
 
+PrimitiveCounter::PrimitiveCounter()
+{
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+}
+
+PrimitiveCounter::~PrimitiveCounter()
+{
+    glDeleteQueries(1, &query);
+}
+
+GLuint PrimitiveCounter::stop()
+{
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint count = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+    return count;
+}
+
 ColorTarget::ColorTarget(int width_, int height_)
     : width(width_)
     , height(height_)

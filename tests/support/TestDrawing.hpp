@@ -78,6 +78,21 @@ gl::GLuint framebufferAttachment(gl::GLuint framebuffer, gl::GLenum attachment);
 // framebuffer binding as it was.
 std::vector<gl::GLenum> framebufferDrawBuffers(gl::GLuint framebuffer);
 
+// Counts the primitives that the draws between construction and stop() send down the pipeline
+// (GL_PRIMITIVES_GENERATED, before clipping and culling).
+class PrimitiveCounter {
+public:
+    PrimitiveCounter();
+    ~PrimitiveCounter();
+    PrimitiveCounter(const PrimitiveCounter&) = delete;
+    PrimitiveCounter& operator=(const PrimitiveCounter&) = delete;
+
+    gl::GLuint stop();
+
+private:
+    gl::GLuint query = 0;
+};
+
 // Level `level` of one face (0 to 5: +X, -X, +Y, -Y, +Z, -Z) of a cube map as RGBA8.
 std::vector<std::uint8_t> readCubeFaceRGBA8(gl::GLuint texture, int face, gl::GLint level);
 
