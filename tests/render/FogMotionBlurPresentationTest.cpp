@@ -28,13 +28,6 @@ using ZORVA::Testing::readTexel;
 
 namespace {
 
-GLint integer(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 // A 33 x 17 view from the origin (odd, so the work groups overhang both ways), one kind of pixel
 // per band of columns: a surface 1 away, a surface 500 away, the sky straight up, the sky at the
 // horizon, and nothing at all; the image before the fog is one dark colour.
@@ -218,9 +211,9 @@ TEST_F(MotionBlurTest, LeavesTheMotionBlurTargetBoundWithDepthOn)
 {
     glDisable(GL_DEPTH_TEST);
     engine->applyMotionBlur(engine->hdrTarget->texture1, 0.016f, glm::mat4(1.0f), projection);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)), engine->motionBlurTarget->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING)), engine->motionBlurTarget->framebuffer);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
-    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), 1);
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 1);
 }
 
 namespace {
@@ -281,12 +274,12 @@ TEST_F(PresentationTest, WindowShowsTheImageInSRGBAndKeepsTheScenesDepth)
     ZORVA::Testing::fillTexture(engine->hdrTarget->texture1, {glm::vec4(0.5f, 0.2f, 0.05f, 1.0f)});
     engine->present(engine->hdrTarget->texture1);
 
-    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING), 0);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
-    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), 1);
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 1);
     EXPECT_EQ(glIsEnabled(GL_FRAMEBUFFER_SRGB), GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), engine->textureDebugShader.program);
+    EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_CURRENT_PROGRAM)), engine->textureDebugShader.program);
 
     // Before the swap: the window's depth is the G-buffer's, surface and empty pixels alike.
     const std::vector<float> windowDepth = depthOf(0);

@@ -11,7 +11,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
 
 using namespace gl;
 using ZORVA::Testing::GBufferPixel;
@@ -50,13 +49,6 @@ protected:
 
     glm::vec4 image(int x, int y) const { return readTexel(engine->hdrTarget->texture1, x, y); }
 };
-
-GLint integer(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 
 } // namespace
 
@@ -105,7 +97,7 @@ TEST_F(GlowTest, LeavesTheHdrTargetBoundAtFullSizeWithBlendingOffAndTheGlowTarge
     glEnable(GL_BLEND);
     engine->applyGlow();
 
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)), engine->hdrTarget->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING)), engine->hdrTarget->framebuffer);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
     GLint viewport[4] = {};
@@ -113,10 +105,7 @@ TEST_F(GlowTest, LeavesTheHdrTargetBoundAtFullSizeWithBlendingOffAndTheGlowTarge
     EXPECT_THAT(viewport, ElementsAre(0, 0, width, height));
     EXPECT_EQ(engine->width, width);
     EXPECT_EQ(engine->height, height);
-    const std::vector<std::uint8_t> block = ZORVA::Testing::readBuffer(engine->screenBuffer, 8);
-    std::int32_t size[2] = {};
-    std::memcpy(size, block.data(), sizeof(size));
-    EXPECT_THAT(size, ElementsAre(width, height));
+    EXPECT_EQ(ZORVA::Testing::screenBlockSize(*engine), glm::ivec2(width, height));
     EXPECT_THAT(ZORVA::Testing::framebufferDrawBuffers(engine->glowTarget->framebuffer),
                 ElementsAre(GL_COLOR_ATTACHMENT0));
     EXPECT_THAT(ZORVA::Testing::framebufferDrawBuffers(engine->hdrTarget->framebuffer),

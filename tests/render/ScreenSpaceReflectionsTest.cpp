@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 using namespace gl;
 using ZORVA::Engine::RenderEngine;
@@ -30,13 +29,6 @@ using ZORVA::Testing::textureParameter;
 using ::testing::ElementsAre;
 
 namespace {
-
-GLint integer(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 
 // One level of a (minimum, maximum) chain.
 struct DepthLevel {
@@ -321,16 +313,14 @@ TEST_F(ScreenSpaceReflectionsTest, LeavesTheReflectionTargetBoundAndEveryTargetA
     glEnable(GL_BLEND);
     engine->applyScreenSpaceReflections();
 
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)), engine->reflectionTarget->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING)), engine->reflectionTarget->framebuffer);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
-    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), 0);
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 0);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_THAT(viewport, ElementsAre(0, 0, 48, 32));
-    std::int32_t screen[2] = {};
-    std::memcpy(screen, ZORVA::Testing::readBuffer(engine->screenBuffer, 8).data(), sizeof(screen));
-    EXPECT_THAT(screen, ElementsAre(48, 32));
+    EXPECT_EQ(ZORVA::Testing::screenBlockSize(*engine), glm::ivec2(48, 32));
     EXPECT_THAT(ZORVA::Testing::framebufferDrawBuffers(engine->reflectionBlurTarget->framebuffer),
                 ElementsAre(GL_COLOR_ATTACHMENT0));
 

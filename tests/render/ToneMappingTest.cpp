@@ -33,13 +33,6 @@ float luminanceOf(const glm::vec3& colour)
     return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f));
 }
 
-GLint integer(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 GLint uniformInt(GLuint program, const char* name)
 {
     GLint value = -12345;
@@ -209,9 +202,9 @@ TEST_F(ToneMappingTest, LeavesTheHdrTargetBoundWithDepthOnAndTheLevelUniformsSet
     lightWith(glm::vec4(1.0f));
     engine->applyHDR(0.25f);
 
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)), engine->hdrTarget->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING)), engine->hdrTarget->framebuffer);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
-    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), 1);
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 1);
     const GLuint program = engine->hdrShader.program;
     EXPECT_EQ(uniformInt(program, "mipmapCount"), 5);
     EXPECT_EQ(uniformInt(program, "imageInput"), 0);

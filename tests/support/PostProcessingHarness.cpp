@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 using namespace gl;
@@ -34,6 +35,14 @@ void PostProcessingTest::setCamera(const glm::mat4& view, const glm::mat4& proje
     std::vector<Engine::RenderCommand> commands;
     commands.emplace_back(Engine::CameraCommand{view, projection_, position});
     engine->execute(std::move(commands));
+}
+
+glm::ivec2 screenBlockSize(const Engine::RenderEngine& engine)
+{
+    const std::vector<std::uint8_t> bytes = readBuffer(engine.screenBuffer, sizeof(glm::ivec2));
+    glm::ivec2 size(0);
+    std::memcpy(&size, bytes.data(), sizeof(size));
+    return size;
 }
 
 void fillTexture(GLuint texture, const std::vector<glm::vec4>& texels)

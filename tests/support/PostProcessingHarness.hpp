@@ -34,6 +34,9 @@ protected:
     glm::mat4 projection{1.0f};
 };
 
+// The width and height the engine's screen block holds.
+glm::ivec2 screenBlockSize(const Engine::RenderEngine& engine);
+
 // Level 0 of a 2D texture from RGBA floats, rows bottom to top; a single value fills every texel.
 void fillTexture(gl::GLuint texture, const std::vector<glm::vec4>& texels);
 // The five G-buffer textures from one value per pixel (rows bottom to top; a single value fills
