@@ -57,8 +57,8 @@ public:
     // 1024 x 768.
     RenderEngine();
     // Builds the programs, meshes, targets (W x H, the glow and reflection-blur targets W/2 x
-    // H/2 but at least 1 x 1), the luminance texture and the three buffers. A shader file that is missing or does
-    // not build, or a target that cannot be made, throws std::runtime_error.
+    // H/2 but at least 1 x 1), the luminance texture and the three buffers. A shader file that
+    // is missing or does not build, or a target that cannot be made, throws std::runtime_error.
     RenderEngine(int width, int height);
     ~RenderEngine();
     RenderEngine(const RenderEngine&) = delete;
