@@ -220,11 +220,6 @@ namespace {
 
 const std::string quadVertex = "engine/resources/shaders/post-processing/quad.vert";
 
-float filmic(float x)
-{
-    return std::clamp(x * (2.51f * x + 0.03f) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
-}
-
 // A 4 x 4 lighting image and a luminance texture with three levels (the 2 x 2 level is the
 // one above the 1 x 1 level, bound on image unit 1).
 class ToneMappingProgram : public GLTest {

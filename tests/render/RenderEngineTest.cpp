@@ -67,7 +67,7 @@ ScreenBlock readScreenBlock(GLuint buffer)
 void expectTargetsAt(const RenderEngine& engine, int width, int height)
 {
     const glm::ivec2 full(width, height);
-    const glm::ivec2 half(width / 2, height / 2);
+    const glm::ivec2 half = glm::max(glm::ivec2(width / 2, height / 2), glm::ivec2(1));
     const struct {
         const char* name;
         const PostProcessingTarget* target;
@@ -92,6 +92,24 @@ void expectTargetsAt(const RenderEngine& engine, int width, int height)
     EXPECT_EQ(glm::ivec2(engine.hiZTarget->hiZWidth, engine.hiZTarget->hiZHeight), full);
     EXPECT_EQ(textureLevelSize(engine.hiZTarget->hiZTexture), full);
     EXPECT_EQ(textureLevelSize(engine.luminanceTexture->id), full);
+}
+
+// The luminance texture as the first frame's tone mapping needs it: RGBA16F with its whole chain
+// (levels 0 to the 1 x 1 level) allocated, in range and zero.
+void expectLuminanceChainCleared(const RenderEngine& engine, int width, int height)
+{
+    const GLuint luminance = engine.luminanceTexture->id;
+    EXPECT_EQ(ZORVA::Testing::textureInternalFormat(luminance), static_cast<GLint>(GL_RGBA16F));
+    const int topLevel = RenderEngine::topMipLevel(width, height);
+    EXPECT_EQ(ZORVA::Testing::textureParameter(luminance, GL_TEXTURE_BASE_LEVEL), 0);
+    EXPECT_EQ(ZORVA::Testing::textureParameter(luminance, GL_TEXTURE_MAX_LEVEL), topLevel);
+    EXPECT_EQ(textureLevelSize(luminance, topLevel), glm::ivec2(1, 1));
+    for (int level = 0; level <= topLevel; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(textureLevelSize(luminance, level), glm::max(glm::ivec2(width, height) >> level, glm::ivec2(1)));
+        const std::vector<float> values = ZORVA::Testing::readTextureFloat(luminance, level, GL_RGBA, 4);
+        EXPECT_EQ(std::count(values.begin(), values.end(), 0.0f), static_cast<long>(values.size()));
+    }
 }
 
 class RenderEngineTest : public ZORVA::Testing::CachedResourcesTest {
@@ -119,14 +137,7 @@ TEST_F(RenderEngineTest, ConstructionBuildsEveryTargetAtTheSizeAndHalfSize)
     expectTargetsAt(*engine, 65, 49);
     EXPECT_EQ(engine->glowTarget->width, 32);
 
-    // The luminance texture: RGBA16F, one level, zero until the tone mapping writes it.
-    const GLuint luminance = engine->luminanceTexture->id;
-    EXPECT_EQ(ZORVA::Testing::textureInternalFormat(luminance), static_cast<GLint>(GL_RGBA16F));
-    GLint maxLevel = -1;
-    glGetTextureParameteriv(luminance, GL_TEXTURE_MAX_LEVEL, &maxLevel);
-    EXPECT_EQ(maxLevel, 0);
-    const std::vector<float> values = ZORVA::Testing::readTextureFloat(luminance, 0, GL_RGBA, 4);
-    EXPECT_EQ(std::count(values.begin(), values.end(), 0.0f), static_cast<long>(values.size()));
+    expectLuminanceChainCleared(*engine, 65, 49);
 
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
@@ -189,6 +200,8 @@ class RenderEngineResize : public RenderEngineTest, public ::testing::WithParamI
 const ResizeCase resizeCases[] = {
     {"HD", {1280, 720}, {640, 360}},
     {"OddSize", {1025, 769}, {512, 384}},
+    // A zero-sized blur target could not be made.
+    {"OnePixelWide", {1, 9}, {1, 4}},
 };
 
 } // namespace
@@ -209,6 +222,7 @@ TEST_P(RenderEngineResize, RebuildsEveryTargetAndTheScreenBlockAtTheNewSize)
               GetParam().half);
     EXPECT_EQ(glIsFramebuffer(oldGBuffer), GL_FALSE);
     EXPECT_EQ(glIsTexture(oldLuminance), GL_FALSE);
+    expectLuminanceChainCleared(*engine, size.x, size.y);
     EXPECT_EQ(engine->hdrShader.program, hdrProgram);
 
     const ScreenBlock block = readScreenBlock(engine->screenBuffer);

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace gl;
@@ -187,25 +188,27 @@ GLuint createFloatTexture(int width, int height, GLenum format, const std::vecto
     return texture;
 }
 
+GBufferTexels gBufferTexels(const std::vector<GBufferPixel>& pixels)
+{
+    GBufferTexels texels;
+    for (const GBufferPixel& pixel : pixels) {
+        texels.position.push_back(pixel.position);
+        texels.normal.push_back(glm::vec4(pixel.normal, 0.0f));
+        texels.albedoRoughness.push_back(glm::vec4(pixel.albedo, pixel.roughness));
+        texels.emissionMetallic.push_back(glm::vec4(pixel.emission, pixel.metallic));
+        texels.linearDepth.push_back(glm::vec4(pixel.linearDepth, pixel.reflection, 0.0f, 0.0f));
+    }
+    return texels;
+}
+
 TestGBuffer::TestGBuffer(int width, int height, const std::vector<GBufferPixel>& pixels)
 {
-    std::vector<glm::vec4> positions;
-    std::vector<glm::vec4> normals;
-    std::vector<glm::vec4> albedoRoughnesses;
-    std::vector<glm::vec4> emissionMetallics;
-    std::vector<glm::vec4> linearDepths;
-    for (const GBufferPixel& pixel : pixels) {
-        positions.push_back(pixel.position);
-        normals.push_back(glm::vec4(pixel.normal, 0.0f));
-        albedoRoughnesses.push_back(glm::vec4(pixel.albedo, pixel.roughness));
-        emissionMetallics.push_back(glm::vec4(pixel.emission, pixel.metallic));
-        linearDepths.push_back(glm::vec4(pixel.linearDepth, pixel.reflection, 0.0f, 0.0f));
-    }
-    position = createFloatTexture(width, height, GL_RGBA32F, positions);
-    normal = createFloatTexture(width, height, GL_RGB16F, normals);
-    albedoRoughness = createFloatTexture(width, height, GL_RGBA16F, albedoRoughnesses);
-    emissionMetallic = createFloatTexture(width, height, GL_RGBA16F, emissionMetallics);
-    linearDepth = createFloatTexture(width, height, GL_RG32F, linearDepths);
+    const GBufferTexels texels = gBufferTexels(pixels);
+    position = createFloatTexture(width, height, GL_RGBA32F, texels.position);
+    normal = createFloatTexture(width, height, GL_RGB16F, texels.normal);
+    albedoRoughness = createFloatTexture(width, height, GL_RGBA16F, texels.albedoRoughness);
+    emissionMetallic = createFloatTexture(width, height, GL_RGBA16F, texels.emissionMetallic);
+    linearDepth = createFloatTexture(width, height, GL_RG32F, texels.linearDepth);
 }
 
 TestGBuffer::~TestGBuffer()
@@ -220,6 +223,11 @@ void TestGBuffer::bindForLights() const
     glBindTextureUnit(1, normal);
     glBindTextureUnit(2, albedoRoughness);
     glBindTextureUnit(4, emissionMetallic);
+}
+
+float filmic(float x)
+{
+    return std::clamp(x * (2.51f * x + 0.03f) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
 }
 
 GLenum activeTextureUnit()

@@ -92,6 +92,17 @@ struct GBufferPixel {
     float reflection = 0.0f;
 };
 
+// The texels of the five G-buffer textures for those pixels, as RGBA floats in the engine's
+// layout (normal w 0; linear depth (depth, reflection, 0, 0)).
+struct GBufferTexels {
+    std::vector<glm::vec4> position;
+    std::vector<glm::vec4> normal;
+    std::vector<glm::vec4> albedoRoughness;
+    std::vector<glm::vec4> emissionMetallic;
+    std::vector<glm::vec4> linearDepth;
+};
+GBufferTexels gBufferTexels(const std::vector<GBufferPixel>& pixels);
+
 // The five G-buffer textures in the engine's formats, filled from pixels (rows bottom to top).
 class TestGBuffer {
 public:
@@ -110,6 +121,10 @@ public:
     gl::GLuint emissionMetallic = 0;
     gl::GLuint linearDepth = 0;
 };
+
+// The filmic curve with which hdr.frag maps exposed radiance into 0..1 (and combine.glsl the
+// glow source), per channel.
+float filmic(float x);
 
 // The active texture unit and the 2D texture bound on it.
 gl::GLenum activeTextureUnit();

@@ -210,6 +210,13 @@ glm::vec4 readTexel(GLuint texture, int x, int y)
     return value;
 }
 
+GLint integerState(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
 GLuint framebufferAttachment(GLuint framebuffer, GLenum attachment)
 {
     GLint type = 0;

@@ -72,6 +72,9 @@ gl::GLint textureParameter(gl::GLuint texture, gl::GLenum name);
 // One texel of a 2D texture's level 0 as RGBA floats (x to the right, y upwards).
 glm::vec4 readTexel(gl::GLuint texture, int x, int y);
 
+// One integer of the context's state (glGetIntegerv), such as a binding or a mask.
+gl::GLint integerState(gl::GLenum name);
+
 // The texture or renderbuffer on a framebuffer's attachment; 0 when nothing is attached.
 gl::GLuint framebufferAttachment(gl::GLuint framebuffer, gl::GLenum attachment);
 // A framebuffer's draw buffers from GL_DRAW_BUFFER0 up to the first GL_NONE. Leaves the draw

@@ -57,8 +57,8 @@ public:
     // 1024 x 768.
     RenderEngine();
     // Builds the programs, meshes, targets (W x H, the glow and reflection-blur targets W/2 x
-    // H/2), the luminance texture and the three buffers. A shader file that is missing or does
-    // not build, or a target that cannot be made, throws std::runtime_error.
+    // H/2 but at least 1 x 1), the luminance texture and the three buffers. A shader file that
+    // is missing or does not build, or a target that cannot be made, throws std::runtime_error.
     RenderEngine(int width, int height);
     ~RenderEngine();
     RenderEngine(const RenderEngine&) = delete;
@@ -112,6 +112,13 @@ public:
     gl::GLuint applyMotionBlur(gl::GLuint input, float deltaTime, glm::mat4 previousView, glm::mat4 previousProjection);
     void present(gl::GLuint texture);
 
+    // floor(log2(max(width, height))), 0 for a 1 x 1 image: the index of the 1 x 1 level of a
+    // full mip chain (the luminance texture's and the Hi-Z texture's top level).
+    static int topMipLevel(int width, int height);
+    // The work groups of the 16 x 16 compute passes over a width x height image: (width / 16 + 1,
+    // height / 16 + 1, 1); the shaders skip the invocations outside the image.
+    static glm::ivec3 workGroups(int width, int height);
+
     // Fields in declaration order, so destruction runs bottom-up. The render system's shader
     // reload recompiles the reflection, Hi-Z, blending, point-light, directional-light and HDR
     // programs in place.
@@ -127,8 +134,9 @@ public:
     std::unique_ptr<PostProcessingTarget> hdrTarget;             // W x H, tone-mapped image with glow
     ComputeShader luminanceShader{"engine/resources/shaders/post-processing/luminance.glsl"};
     ComputeShader combineShader{"engine/resources/shaders/post-processing/combine.glsl"};
-    // W x H RGBA16F, cleared to 0 when made (channels in the shaders' README); only level 0
-    // until the tone mapping builds its mip chain.
+    // W x H RGBA16F with its full mip chain (levels 0 to topMipLevel), every level cleared to 0
+    // when made (channels in the shaders' README); the tone mapping rebuilds levels 1 and up
+    // from level 0 each frame.
     std::unique_ptr<RenderCore::Texture> luminanceTexture;
     RenderCore::Shader motionBlurShader{"engine/resources/shaders/post-processing/quad.vert",
                                         "engine/resources/shaders/post-processing/motion-blur.frag"};

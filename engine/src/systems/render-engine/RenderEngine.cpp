@@ -4,6 +4,7 @@
 
 #include <glbinding/gl/gl.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -42,7 +43,42 @@ namespace {
         return target;
     }
 
+    // The luminance texture with every level of its chain allocated and cleared, so it is complete
+    // and defined from the first frame on. Zero marks "no adapted luminance yet": the first frame
+    // adopts its average at once.
+    std::unique_ptr<RenderCore::Texture> createLuminanceTexture(int width, int height)
+    {
+        auto texture = std::make_unique<RenderCore::Texture>(glm::ivec2(width, height), GL_RGBA16F, GL_RGBA, GL_FLOAT);
+        const int topLevel = RenderEngine::topMipLevel(width, height);
+        for (int level = 1; level <= topLevel; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA16F, std::max(1, width >> level), std::max(1, height >> level),
+                         0, GL_RGBA, GL_FLOAT, nullptr);
+        }
+        for (int level = 0; level <= topLevel; ++level) {
+            glClearTexImage(texture->id, level, GL_RGBA, GL_FLOAT, nullptr);
+        }
+        glTextureParameteri(texture->id, GL_TEXTURE_MAX_LEVEL, topLevel);
+        const std::string name = "Luminance";
+        glObjectLabel(GL_TEXTURE, texture->id, static_cast<GLsizei>(name.size()), name.c_str());
+        return texture;
+    }
+
 } // namespace
+
+int RenderEngine::topMipLevel(int width, int height)
+{
+    // Integer halving: floor(log2) exactly, also for powers of two.
+    int level = 0;
+    for (int size = std::max(width, height); size > 1; size /= 2) {
+        ++level;
+    }
+    return level;
+}
+
+glm::ivec3 RenderEngine::workGroups(int width, int height)
+{
+    return {width / 16 + 1, height / 16 + 1, 1};
+}
 
 RenderEngine::RenderEngine()
     : RenderEngine(1024, 768)
@@ -75,8 +111,9 @@ RenderEngine::~RenderEngine()
 
 void RenderEngine::createTargets()
 {
-    const int halfWidth = width / 2;
-    const int halfHeight = height / 2;
+    // A side of one pixel still gets a one-pixel blur target (a zero-sized one cannot be made).
+    const int halfWidth = std::max(1, width / 2);
+    const int halfHeight = std::max(1, height / 2);
     gBuffer = namedTarget(std::make_unique<DeferredRenderTarget>(width, height, samples), "G-buffer");
     glowTarget = namedTarget(std::make_unique<PostProcessingTarget>(halfWidth, halfHeight, samples), "Glow target");
     reflectionBlurTarget = namedTarget(std::make_unique<PostProcessingTarget>(halfWidth, halfHeight, samples),
@@ -85,9 +122,7 @@ void RenderEngine::createTargets()
     hiZTarget = namedTarget(std::make_unique<HiZRenderTarget>(width, height, samples), "Hi-Z target");
     lightingTarget = namedTarget(std::make_unique<PostProcessingTarget>(width, height, samples), "Lighting target");
     hdrTarget = namedTarget(std::make_unique<PostProcessingTarget>(width, height, samples), "HDR target");
-    luminanceTexture = std::make_unique<RenderCore::Texture>(glm::ivec2(width, height), GL_RGBA16F, GL_RGBA, GL_FLOAT);
-    // Zero marks "no adapted luminance yet", so the first frame adopts its average at once.
-    glClearTexImage(luminanceTexture->id, 0, GL_RGBA, GL_FLOAT, nullptr);
+    luminanceTexture = createLuminanceTexture(width, height);
     motionBlurTarget = namedTarget(std::make_unique<PostProcessingTarget>(width, height, samples), "Motion-blur target");
     fogTarget = namedTarget(std::make_unique<PostProcessingTarget>(width, height, samples), "Fog target");
 }

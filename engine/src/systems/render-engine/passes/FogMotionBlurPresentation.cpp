@@ -1,33 +1,89 @@
 // The last steps of a frame: fog (a compute pass), motion blur against the previous frame's
 // camera, and the presentation into the window's framebuffer with sRGB conversion.
+//
+// The motion blur leaves the motion-blur target bound with depth test and depth writes on; the
+// presentation leaves framebuffer 0 bound (its depth the scene's), depth test and depth writes
+// on, sRGB conversion off and the texture-debug program current.
 
 #include "systems/render-engine/RenderEngine.hpp"
 
+#include "systems/render-engine/lights/Light.hpp"
+
+#include "PassSupport.hpp"
+
+#include <glbinding/gl/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
 #include <stdexcept>
+
+using namespace gl;
 
 namespace ZORVA::Engine {
 
-gl::GLuint RenderEngine::applyFog(gl::GLuint input, const RenderCore::Light* light)
+GLuint RenderEngine::applyFog(GLuint input, const RenderCore::Light* light)
 {
-    (void)input;
-    (void)light;
-    throw std::logic_error("RenderEngine::applyFog is not built yet.");
+    if (light == nullptr) {
+        throw std::invalid_argument("RenderEngine::applyFog needs the sun's light; without a sun there is no fog.");
+    }
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Fog");
+    const glm::ivec3 groups = workGroups(width, height);
+    fogShader.use();
+    Passes::bindImage(0, input, 0, GL_READ_ONLY, GL_RGBA16F);
+    Passes::bindImage(1, gBuffer->gPosition, 0, GL_READ_ONLY, GL_RGBA32F);
+    Passes::bindImage(2, fogTarget->texture1, 0, GL_WRITE_ONLY, GL_RGBA16F);
+    const glm::vec3 direction(light->direction);
+    glUniform3fv(RenderCore::getUniformLocation(fogShader.program, "lightDirection"), 1, glm::value_ptr(direction));
+    fogShader.dispatch(groups);
+    // The next step samples the finished fog image.
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
+    glPopDebugGroup();
+    return fogTarget->texture1;
 }
 
-gl::GLuint RenderEngine::applyMotionBlur(gl::GLuint input, float deltaTime, glm::mat4 previousView,
-                                         glm::mat4 previousProjection)
+GLuint RenderEngine::applyMotionBlur(GLuint input, float deltaTime, glm::mat4 previousView,
+                                     glm::mat4 previousProjection)
 {
-    (void)input;
-    (void)deltaTime;
-    (void)previousView;
-    (void)previousProjection;
-    throw std::logic_error("RenderEngine::applyMotionBlur is not built yet.");
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Motion blur");
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    motionBlurTarget->use();
+    motionBlurShader.use();
+    const auto program = static_cast<GLuint>(RenderCore::Shader::currentProgram);
+    glUniform1f(RenderCore::getUniformLocation(program, "deltaTime"), deltaTime);
+    glUniformMatrix4fv(RenderCore::getUniformLocation(program, "previousViewMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(previousView));
+    glUniformMatrix4fv(RenderCore::getUniformLocation(program, "previousProjectionMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(previousProjection));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, input);
+    Passes::bindImage(0, gBuffer->gPosition, 0, GL_READ_ONLY, GL_RGBA32F);
+    Passes::drawQuad(motionBlurShader, quad);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glPopDebugGroup();
+    return motionBlurTarget->texture1;
 }
 
-void RenderEngine::present(gl::GLuint texture)
+void RenderEngine::present(GLuint texture)
 {
-    (void)texture;
-    throw std::logic_error("RenderEngine::present is not built yet.");
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Presentation");
+    // The window keeps the scene's depth for what is drawn after the presentation.
+    gBuffer->blitDepth(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    // Depth writes are off: only the colour is cleared.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The passes work in linear colour; the window's framebuffer stores sRGB.
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    textureDebugShader.use();
+    textureDebugShader.setTexture(texture);
+    Passes::drawQuad(textureDebugShader, quad);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glPopDebugGroup();
 }
 
 } // namespace ZORVA::Engine

@@ -1,0 +1,304 @@
+// The last steps of a frame on a real engine: fog near and far, on the sky and towards the sun;
+// motion blur passing a still camera through and keeping cuts and the first frame in bounds; and
+// the presentation's sRGB picture and depth read back from the engine's own window.
+
+#include "systems/render-engine/RenderEngine.hpp"
+
+#include "CaseName.hpp"
+#include "GlmPrinters.hpp"
+#include "PostProcessingHarness.hpp"
+#include "TestDrawing.hpp"
+
+#include "systems/WindowSystem.hpp"
+#include "systems/render-engine/lights/Light.hpp"
+#include "systems/render-engine/meshes/Plane.hpp"
+
+#include <glbinding/gl/gl.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+using namespace gl;
+using ZORVA::Engine::RenderEngine;
+using ZORVA::Testing::GBufferPixel;
+using ZORVA::Testing::readLevel;
+using ZORVA::Testing::readTexel;
+
+namespace {
+
+// A 33 x 17 view from the origin (odd, so the work groups overhang both ways), one kind of pixel
+// per band of columns: a surface 1 away, a surface 500 away, the sky straight up, the sky at the
+// horizon, and nothing at all; the image before the fog is one dark colour.
+class FogTest : public ZORVA::Testing::PostProcessingTest {
+protected:
+    static constexpr int width = 33;
+    static constexpr int height = 17;
+    enum Band { near, far, zenith, horizon, nothing };
+    static constexpr int bandColumn[] = {3, 10, 17, 24, 30};
+    const glm::vec4 input{0.2f, 0.1f, 0.05f, 1.0f};
+
+    void SetUp() override
+    {
+        PostProcessingTest::SetUp();
+        makeEngine(width, height);
+        const glm::vec4 bandPosition[] = {{0.0f, 0.0f, -1.0f, 1.0f}, {0.0f, 0.0f, -500.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.0f},
+                                          {0.0f, 0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+        std::vector<GBufferPixel> pixels(width * height);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i].position = bandPosition[std::min<std::size_t>((i % width) / 7, 4)];
+        }
+        ZORVA::Testing::fillGBuffer(*engine->gBuffer, pixels);
+        ZORVA::Testing::fillTexture(engine->hdrTarget->texture1, {input});
+        ZORVA::Testing::fillTexture(engine->fogTarget->texture1, {glm::vec4(-1.0f)});
+        sun.direction = glm::vec4(0.0f, -1.0f, 0.0f, 1.0f);
+    }
+
+    glm::vec4 fogged(Band band) const { return readTexel(engine->fogTarget->texture1, bandColumn[band], 8); }
+
+    ZORVA::RenderCore::Light sun;
+};
+
+float distance(const glm::vec4& a, const glm::vec4& b)
+{
+    return glm::length(glm::vec3(a) - glm::vec3(b));
+}
+
+} // namespace
+
+TEST_F(FogTest, NearSurfacesStayClearFarOnesAndTheHorizonVanishAndTheZenithIsHazy)
+{
+    const GLuint result = engine->applyFog(engine->hdrTarget->texture1, &sun);
+    EXPECT_EQ(result, engine->fogTarget->texture1);
+    ZORVA::Testing::finishImageWrites();
+
+    // Every pixel was written, the overhanging work groups wrote nothing out of bounds.
+    const std::vector<glm::vec4> image = readLevel(result);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        ASSERT_EQ(image[i].a, 1.0f) << "pixel " << i;
+    }
+    EXPECT_LT(distance(fogged(near), input), 0.02f);
+    EXPECT_GT(distance(fogged(far), input), 0.5f);
+    EXPECT_LT(distance(fogged(far), fogged(horizon)), 0.02f);
+    EXPECT_GT(distance(fogged(zenith), input), 0.01f);
+    EXPECT_LT(distance(fogged(zenith), input), 0.5f * distance(fogged(horizon), input));
+    EXPECT_EQ(fogged(nothing), readTexel(engine->hdrTarget->texture1, bandColumn[nothing], 8));
+}
+
+TEST_F(FogTest, LookingTowardsTheLightTheFogTakesTheSunsWarmerHue)
+{
+    engine->applyFog(engine->hdrTarget->texture1, &sun);
+    ZORVA::Testing::finishImageWrites();
+    const glm::vec4 aside = fogged(horizon);
+    // Now the light shines along +Z, at the camera from beyond the horizon these pixels show.
+    sun.direction = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    engine->applyFog(engine->hdrTarget->texture1, &sun);
+    ZORVA::Testing::finishImageWrites();
+    const glm::vec4 towards = fogged(horizon);
+    EXPECT_GT(towards.r / towards.b, aside.r / aside.b + 0.2f);
+    EXPECT_GT(towards.r, aside.r);
+}
+
+TEST_F(FogTest, LightDirectionReachesTheProgramAndAMissingLightIsRefused)
+{
+    // Whatever the input, the result is the fog target's image.
+    EXPECT_EQ(engine->applyFog(engine->lightingTarget->texture1, &sun), engine->fogTarget->texture1);
+    glm::vec3 direction(0.0f);
+    const GLuint program = engine->fogShader.program;
+    glGetUniformfv(program, glGetUniformLocation(program, "lightDirection"), &direction.x);
+    EXPECT_EQ(direction, glm::vec3(0.0f, -1.0f, 0.0f));
+    EXPECT_THROW(engine->applyFog(engine->hdrTarget->texture1, nullptr), std::invalid_argument);
+}
+
+namespace {
+
+// A 200 x 8 image, black but for a white column at x = 100, of a surface 2 in front of the
+// camera in every pixel.
+class MotionBlurTest : public ZORVA::Testing::PostProcessingTest {
+protected:
+    static constexpr int width = 200;
+    static constexpr int height = 8;
+
+    void SetUp() override
+    {
+        PostProcessingTest::SetUp();
+        makeEngine(width, height);
+        const glm::mat4 inverseProjection = glm::inverse(projection);
+        std::vector<GBufferPixel> pixels;
+        std::vector<glm::vec4> image;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const glm::vec4 clip((static_cast<float>(x) + 0.5f) / width * 2 - 1,
+                                     (static_cast<float>(y) + 0.5f) / height * 2 - 1, 1, 1);
+                const glm::vec4 view = inverseProjection * clip;
+                GBufferPixel pixel;
+                pixel.position = glm::vec4(glm::vec3(view) / -view.z * 2.0f, 1.0f);
+                pixels.push_back(pixel);
+                image.push_back(x == 100 ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+            }
+        }
+        ZORVA::Testing::fillGBuffer(*engine->gBuffer, pixels);
+        ZORVA::Testing::fillTexture(engine->hdrTarget->texture1, image);
+        inputImage = image;
+    }
+
+    std::vector<glm::vec4> inputImage;
+};
+
+struct BlurCase {
+    const char* name;
+    bool cameraMoved;   // last frame's view 0.2 to the left of this one
+    bool identity;      // last frame's matrices the identity (first frame, or a cut)
+    float deltaTime;
+    bool passesThrough;
+    friend void PrintTo(const BlurCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MotionBlurCases : public MotionBlurTest, public ::testing::WithParamInterface<BlurCase> {};
+
+const BlurCase blurCases[] = {
+    {"StillCamera", false, false, 1.0f / 60.0f, true},
+    {"FirstFrame", false, true, 0.0f, true},
+    {"ZeroFrameTimeWhileMoving", true, false, 0.0f, true},
+    {"CameraCut", false, true, 1.0f / 60.0f, false},
+    {"MovingCamera", true, false, 1.0f / 60.0f, false},
+};
+
+} // namespace
+
+TEST_P(MotionBlurCases, StillOrUntimedFramesPassThroughAndEveryBlurStaysShortAndFinite)
+{
+    const BlurCase& blurCase = GetParam();
+    glm::mat4 previousView(1.0f);
+    glm::mat4 previousProjection = projection;
+    if (blurCase.cameraMoved) {
+        previousView = glm::translate(glm::mat4(1.0f), glm::vec3(0.2f, 0.0f, 0.0f));
+    }
+    if (blurCase.identity) {
+        previousProjection = glm::mat4(1.0f);
+    }
+    const GLuint result = engine->applyMotionBlur(engine->hdrTarget->texture1, blurCase.deltaTime, previousView,
+                                                  previousProjection);
+    EXPECT_EQ(result, engine->motionBlurTarget->texture1);
+
+    const std::vector<glm::vec4> image = readLevel(result);
+    ASSERT_TRUE(ZORVA::Testing::allFinite(image));
+    if (blurCase.passesThrough) {
+        for (std::size_t i = 0; i < image.size(); ++i) {
+            ASSERT_NEAR(image[i].r, inputImage[i].r, 1e-3f) << "pixel " << i;
+        }
+        return;
+    }
+    // The column is smeared, but never by more than 4 % of the picture (8 pixels) either way.
+    const auto at = [&](int x) { return image[static_cast<std::size_t>(4 * width + x)].r; };
+    EXPECT_LT(at(100), 0.9f);
+    float spread = 0.0f;
+    for (int x = 91; x <= 109; ++x) {
+        spread += at(x);
+    }
+    EXPECT_GT(spread, 0.5f);
+    for (int x = 0; x < width; ++x) {
+        if (x < 90 || x > 110) {
+            ASSERT_EQ(at(x), 0.0f) << "column " << x;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionBlur, MotionBlurCases, ::testing::ValuesIn(blurCases), ZORVA::Testing::CaseName());
+
+TEST_F(MotionBlurTest, LeavesTheMotionBlurTargetBoundWithDepthOn)
+{
+    glDisable(GL_DEPTH_TEST);
+    engine->applyMotionBlur(engine->hdrTarget->texture1, 0.016f, glm::mat4(1.0f), projection);
+    EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING)), engine->motionBlurTarget->framebuffer);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 1);
+}
+
+namespace {
+
+// A 1024 x 768 engine in the engine's own shown window, whose G-buffer holds a quad 5 in front
+// of the camera on the left half of the picture.
+class PresentationTest : public ZORVA::Testing::EngineWindowTest {
+protected:
+    static constexpr int width = 1024;
+    static constexpr int height = 768;
+
+    void SetUp() override
+    {
+        EngineWindowTest::SetUp();
+        showWindow();
+        engine = std::make_unique<RenderEngine>(width, height);
+        quad = std::make_unique<ZORVA::RenderCore::Plane>(20.0f, 20.0f);
+        using namespace ZORVA::Engine;
+        std::vector<RenderCommand> geometry;
+        geometry.emplace_back(ResetViewportCommand{});
+        geometry.emplace_back(BindTargetCommand{engine->gBuffer.get()});
+        geometry.emplace_back(StateCommand{StateCommand::depthTest, true});
+        geometry.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
+        geometry.emplace_back(ClearCommand{true, true, false, false});
+        geometry.emplace_back(CameraCommand{
+            glm::mat4(1.0f), glm::perspective(glm::radians(90.0f), 4.0f / 3.0f, 0.1f, 100.0f), glm::vec3(0.0f)});
+        geometry.emplace_back(DrawMaterialCommand{quad.get(), nullptr,
+                                                  glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, -5.0f))});
+        engine->execute(std::move(geometry));
+    }
+
+    void TearDown() override
+    {
+        quad.reset();
+        engine.reset();
+        EngineWindowTest::TearDown();
+    }
+
+    // The depth of every pixel of a framebuffer's depth buffer (0: the window's back buffer).
+    static std::vector<float> depthOf(GLuint framebuffer)
+    {
+        std::vector<float> depth(static_cast<std::size_t>(width) * height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        return depth;
+    }
+
+    std::unique_ptr<RenderEngine> engine;
+    std::unique_ptr<ZORVA::RenderCore::Plane> quad;
+};
+
+} // namespace
+
+TEST_F(PresentationTest, WindowShowsTheImageInSRGBAndKeepsTheScenesDepth)
+{
+    // Linear 0.5, 0.2 and 0.05 are 188, 124 and 63 in sRGB.
+    ZORVA::Testing::fillTexture(engine->hdrTarget->texture1, {glm::vec4(0.5f, 0.2f, 0.05f, 1.0f)});
+    engine->present(engine->hdrTarget->texture1);
+
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING), 0);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+    EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 1);
+    EXPECT_EQ(glIsEnabled(GL_FRAMEBUFFER_SRGB), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_CURRENT_PROGRAM)), engine->textureDebugShader.program);
+
+    // Before the swap: the window's depth is the G-buffer's, surface and empty pixels alike.
+    const std::vector<float> windowDepth = depthOf(0);
+    const std::vector<float> sceneDepth = depthOf(engine->gBuffer->framebuffer);
+    EXPECT_LT(sceneDepth[static_cast<std::size_t>(384 * width + 200)], 1.0f);
+    EXPECT_EQ(sceneDepth[static_cast<std::size_t>(384 * width + 800)], 1.0f);
+    ASSERT_EQ(windowDepth.size(), sceneDepth.size());
+    for (std::size_t i = 0; i < sceneDepth.size(); ++i) {
+        // Both hold 24 bits; their conversions to float may differ in the last place.
+        ASSERT_NEAR(windowDepth[i], sceneDepth[i], 2.0f / 16777215.0f) << "pixel " << i % width << ", " << i / width;
+    }
+
+    windowSystem().process(0);
+    for (const glm::ivec2 pixel : {glm::ivec2(200, 384), glm::ivec2(800, 100), glm::ivec2(0, 0),
+                                   glm::ivec2(width - 1, height - 1)}) {
+        SCOPED_TRACE(::testing::PrintToString(pixel));
+        const std::vector<std::uint8_t> shown = ZORVA::Testing::readPresentedPixelsRGBA8(window(), pixel.x, pixel.y, 1, 1);
+        EXPECT_NEAR(shown[0], 188, 1);
+        EXPECT_NEAR(shown[1], 124, 1);
+        EXPECT_NEAR(shown[2], 63, 1);
+    }
+}
