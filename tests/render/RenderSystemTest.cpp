@@ -35,6 +35,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <gmock/gmock.h>
 
+#include <SDL2/SDL_video.h>
+
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -700,4 +703,143 @@ TEST_F(RenderSystemTest, ReloadShadersRebuildsTheSixProgramsAndTheFrameGoesOn)
     add(lit<PointLight>(glm::vec3(0.0f, 0.0f, -2.0f)));
     updateTransforms();
     renderSystem->process(16000);
+}
+
+namespace {
+
+// Whole frames into the engine's own 160 x 120 window: a 2 x 2 x 2 box on a 20 x 20 floor under
+// a sun shining down along (1, -2, 1), seen from (0, 3, 9) looking at (0, 1, 0), under a blue sky.
+class RenderSystemFrameTest : public ZORVA::Testing::EngineWindowTest {
+protected:
+    static constexpr int width = 160;
+    static constexpr int height = 120;
+
+    void SetUp() override
+    {
+        EngineWindowTest::SetUp();
+        SDL_SetWindowSize(window(), width, height);
+        showWindow();
+        SystemManager& systems = Runtime::getSystemManager();
+        systems.registerSystem<TransformSystem>();
+        systems.registerSystem<RenderSystem>(std::make_shared<RenderEngine>(width, height));
+        renderSystem = systems.getSystem<RenderSystem>();
+    }
+
+    void addScene()
+    {
+        const auto material = createMaterialComponent(glm::vec3(0.8f), 0.0f, 0.5f)->material;
+        auto floor = placed(glm::vec3(0.0f), glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+        floor->add<MeshComponent>();
+        floor->component<MeshComponent>()->mesh = std::make_shared<Plane>(20.0f, 20.0f);
+        const AABB floorBox(std::vector<glm::vec3>{glm::vec3(-10.0f, -10.0f, 0.0f), glm::vec3(10.0f, 10.0f, 0.0f)});
+        auto box = placed(glm::vec3(0.0f, 1.0f, 0.0f));
+        box->add<MeshComponent>(createBoxMeshComponent(2.0f, 2.0f, 2.0f));
+        const AABB boxBox(std::vector<glm::vec3>{glm::vec3(-1.0f), glm::vec3(1.0f)});
+        for (const auto& [entity, bounds] : {std::make_pair(floor, floorBox), std::make_pair(box, boxBox)}) {
+            entity->add<MaterialComponent>();
+            entity->component<MaterialComponent>()->material = material;
+            entity->add<AABBComponent>();
+            entity->component<AABBComponent>()->aabb = bounds;
+            Runtime::getEntityManager().addEntity(entity);
+        }
+
+        const auto sun = lit<DirectionalLight>(glm::vec3(0.0f));
+        lightOf(sun).direction = glm::vec4(1.0f, -2.0f, 1.0f, 1.0f);
+        lightOf(sun).diffuse = glm::vec4(6000.0f, 6000.0f, 6000.0f, 1.0f);
+        lightOf(sun).ambient = glm::vec4(200.0f, 200.0f, 200.0f, 1.0f);
+        Runtime::getEntityManager().addEntity(sun);
+        renderSystem->skybox = ZORVA::RenderCore::Skybox(glm::vec3(0.1f, 0.2f, 1.0f));
+    }
+
+    void addCamera()
+    {
+        const float pitch = -std::atan(2.0f / 9.0f);
+        camera = cameraAt(glm::vec3(0.0f, 3.0f, 9.0f), true, width, height);
+        camera->component<TransformComponent>()->rotation = glm::angleAxis(pitch, glm::vec3(1.0f, 0.0f, 0.0f));
+        Runtime::getEntityManager().addEntity(camera);
+    }
+
+    // The frame loop's order: transforms, render, then the window's swap shows the picture.
+    void runFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Runtime::getSystemManager().getSystem<TransformSystem>()->process(16667);
+            renderSystem->process(i == 0 ? 0 : 16667);
+            windowSystem().process(16667);
+        }
+    }
+
+    // Where a world point shows in the window.
+    glm::ivec2 pixelOf(const glm::vec3& point) const
+    {
+        const glm::mat4 view = glm::inverse(camera->component<TransformComponent>()->globalMatrix);
+        const glm::vec4 clip = camera->component<CameraComponent>()->getProjection() * view * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return glm::ivec2((ndc * 0.5f + 0.5f) * glm::vec2(width, height));
+    }
+
+    glm::vec3 shown(const glm::ivec2& pixel) const
+    {
+        const std::vector<std::uint8_t> rgba = ZORVA::Testing::readPresentedPixelsRGBA8(window(), pixel.x, pixel.y, 1, 1);
+        return glm::vec3(rgba[0], rgba[1], rgba[2]);
+    }
+
+    RenderSystem* renderSystem = nullptr;
+    std::shared_ptr<Entity> camera;
+};
+
+float brightness(const glm::vec3& colour)
+{
+    return colour.r + colour.g + colour.b;
+}
+
+std::string text(const glm::vec3& colour)
+{
+    return std::to_string(static_cast<int>(colour.r)) + " " + std::to_string(static_cast<int>(colour.g)) + " "
+           + std::to_string(static_cast<int>(colour.b));
+}
+
+} // namespace
+
+TEST_F(RenderSystemFrameTest, LitBoxOnAFloorCastsItsShadowUnderTheSky)
+{
+    addScene();
+    addCamera();
+    runFrames(4);
+
+    // The shadow falls towards +X: the floor beside the box on that side is darker than the
+    // floor the camera sees the same way on the other side.
+    const glm::vec3 shadowedFloor = shown(pixelOf(glm::vec3(1.3f, 0.0f, 0.4f)));
+    const glm::vec3 litFloor = shown(pixelOf(glm::vec3(-1.3f, 0.0f, 0.4f)));
+    const glm::vec3 boxTop = shown(pixelOf(glm::vec3(0.0f, 2.0f, 0.0f)));
+    // Some ten degrees above the horizon.
+    const glm::vec3 sky = shown(glm::ivec2(width / 2, height - 4));
+    SCOPED_TRACE("shadowed " + text(shadowedFloor) + ", lit " + text(litFloor) + ", box top " + text(boxTop) + ", sky "
+                 + text(sky));
+    EXPECT_GT(brightness(litFloor), 1.5f * brightness(shadowedFloor));
+    EXPECT_GT(brightness(shadowedFloor), 0.0f);
+    EXPECT_GT(brightness(boxTop), 1.5f * brightness(shadowedFloor));
+    // The grey scene under a blue sky.
+    EXPECT_LT(litFloor.b - litFloor.r, 10.0f);
+    EXPECT_GT(sky.b, sky.g);
+    EXPECT_GT(sky.g, sky.r);
+    EXPECT_GT(sky.b - sky.r, 30.0f);
+}
+
+TEST_F(RenderSystemFrameTest, WithoutACameraWarnsEveryFrameAndLeavesTheFrameUntouched)
+{
+    addScene();
+    LogCapture console("console");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderSystem->process(0);
+    windowSystem().process(0);
+    for (const glm::ivec2 pixel : {glm::ivec2(0, 0), glm::ivec2(width / 2, height / 2), glm::ivec2(width - 1, height - 1)}) {
+        EXPECT_EQ(shown(pixel), glm::vec3(255.0f, 0.0f, 255.0f)) << ::testing::PrintToString(pixel);
+    }
+    renderSystem->process(0);
+    EXPECT_EQ(console.texts(), (std::vector<std::string>{"No active camera found.", "No active camera found."}));
+    EXPECT_EQ(renderSystem->previousView, glm::mat4(1.0f));
 }
