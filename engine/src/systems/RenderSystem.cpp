@@ -13,6 +13,8 @@
 #include "systems/render-engine/lights/PointLight.hpp"
 #include "systems/render-engine/lights/SpotLight.hpp"
 
+#include <glbinding/gl/gl.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,6 +25,19 @@
 namespace ZORVA::Engine {
 
 namespace {
+
+    // Names one list's stretch of the frame in driver messages and frame captures, like the
+    // engine's own passes.
+    class DebugGroup {
+    public:
+        explicit DebugGroup(const char* name)
+        {
+            gl::glPushDebugGroup(gl::GL_DEBUG_SOURCE_APPLICATION, 0, -1, name);
+        }
+        ~DebugGroup() { gl::glPopDebugGroup(); }
+        DebugGroup(const DebugGroup&) = delete;
+        DebugGroup& operator=(const DebugGroup&) = delete;
+    };
 
     // The intensity below which a point light's volume ends (PointLight::getRange).
     const glm::vec3 rangeThreshold(100.0f);
@@ -127,10 +142,22 @@ void RenderSystem::process(std::int64_t frameTime)
     }
 
     collectInstances();
-    engine->execute(shadowMapper->render());
-    engine->execute(renderGeometry());
-    engine->execute(renderParticles());
-    engine->execute(renderLights());
+    {
+        const DebugGroup group("Shadow maps");
+        engine->execute(shadowMapper->render());
+    }
+    {
+        const DebugGroup group("Geometry");
+        engine->execute(renderGeometry());
+    }
+    {
+        const DebugGroup group("Mesh particles");
+        engine->execute(renderParticles());
+    }
+    {
+        const DebugGroup group("Lights");
+        engine->execute(renderLights());
+    }
     engine->renderSkybox();
 
     const float deltaTime = static_cast<float>(frameTime) / 1000000.0f;
@@ -149,6 +176,7 @@ void RenderSystem::process(std::int64_t frameTime)
     }
     engine->present(image);
     if (debugDraw) {
+        const DebugGroup group("Debug lines");
         engine->execute(renderDebugDraw());
     }
 
