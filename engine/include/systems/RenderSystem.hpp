@@ -80,9 +80,14 @@ public:
     // and the camera's frustum misses that box. An empty box (a mesh without positions) never
     // culls.
     bool isCulled(const Entity* cameraEntity, const Entity* entity) const;
+    // Each list builder returns a new list, or refills one in place: the frame keeps its lists,
+    // so a steady scene builds them without allocating.
     std::vector<RenderCommand> renderGeometry();
+    void renderGeometry(std::vector<RenderCommand>& list);
     std::vector<RenderCommand> renderParticles();
+    void renderParticles(std::vector<RenderCommand>& list);
     std::vector<RenderCommand> renderLights();
+    void renderLights(std::vector<RenderCommand>& list);
     std::vector<RenderCommand> renderDebugDraw();
 
     // Switches of the post-processing chain; fog also needs a sun.
@@ -109,6 +114,12 @@ public:
     std::size_t lightReserve = 10;
 
 private:
+    // This frame's lists, refilled in place every frame.
+    std::vector<RenderCommand> shadowList;
+    std::vector<RenderCommand> geometryList;
+    std::vector<RenderCommand> particleList;
+    std::vector<RenderCommand> lightList;
+
     Entity* chooseCamera() const;
     Entity* chooseSun() const;
     // One drawn primitive: its shadow caster, its culling and its batch.

@@ -10,6 +10,7 @@
 #include "components/CameraComponent.hpp"
 #include "components/MaterialComponent.hpp"
 #include "systems/WindowSystem.hpp"
+#include "systems/render-engine/CommandListWriter.hpp"
 #include "systems/render-engine/lights/PointLight.hpp"
 #include "systems/render-engine/lights/SpotLight.hpp"
 
@@ -144,19 +145,23 @@ void RenderSystem::process(std::int64_t frameTime)
     collectInstances();
     {
         const DebugGroup group("Shadow maps");
-        engine->execute(shadowMapper->render());
+        shadowMapper->render(shadowList);
+        engine->execute(shadowList);
     }
     {
         const DebugGroup group("Geometry");
-        engine->execute(renderGeometry());
+        renderGeometry(geometryList);
+        engine->execute(geometryList);
     }
     {
         const DebugGroup group("Mesh particles");
-        engine->execute(renderParticles());
+        renderParticles(particleList);
+        engine->execute(particleList);
     }
     {
         const DebugGroup group("Lights");
-        engine->execute(renderLights());
+        renderLights(lightList);
+        engine->execute(lightList);
     }
     engine->renderSkybox();
 
@@ -259,55 +264,77 @@ void RenderSystem::collectInstances()
 std::vector<RenderCommand> RenderSystem::renderGeometry()
 {
     std::vector<RenderCommand> list;
+    renderGeometry(list);
+    return list;
+}
+
+void RenderSystem::renderGeometry(std::vector<RenderCommand>& list)
+{
     list.reserve(geometryReserve);
-    list.emplace_back(BindTargetCommand{engine->gBuffer.get()});
-    list.emplace_back(StateCommand{StateCommand::faceCulling, true});
-    list.emplace_back(StateCommand{StateCommand::depthTest, true});
-    list.emplace_back(ClearCommand{true, true, false, false});
-    list.emplace_back(CameraCommand{viewOf(*camera), cameraOf(*camera).getProjection(),
-                                    camera->component<TransformComponent>()->worldPosition});
+    CommandListWriter writer(list);
+    writer.add(BindTargetCommand{engine->gBuffer.get()});
+    writer.add(StateCommand{StateCommand::faceCulling, true});
+    writer.add(StateCommand{StateCommand::depthTest, true});
+    writer.add(ClearCommand{true, true, false, false});
+    writer.add(CameraCommand{viewOf(*camera), cameraOf(*camera).getProjection(),
+                             camera->component<TransformComponent>()->worldPosition});
     for (const auto& [key, models] : batches) {
         if (models.size() < 2) {
             for (const glm::mat4& model : models) {
-                list.emplace_back(DrawMaterialCommand{key.first, key.second, model});
+                writer.add(DrawMaterialCommand{key.first, key.second, model});
             }
         } else {
-            list.emplace_back(DrawInstancedMaterialCommand{key.first, key.second, models});
+            DrawInstancedMaterialCommand& draw = writer.next<DrawInstancedMaterialCommand>();
+            draw.mesh = key.first;
+            draw.material = key.second;
+            draw.transforms.assign(models.begin(), models.end());
         }
     }
-    geometryReserve = std::max(geometryReserve, list.size());
-    return list;
+    geometryReserve = std::max(geometryReserve, writer.size());
 }
 
 std::vector<RenderCommand> RenderSystem::renderParticles()
 {
     std::vector<RenderCommand> list;
+    renderParticles(list);
+    return list;
+}
+
+void RenderSystem::renderParticles(std::vector<RenderCommand>& list)
+{
     list.reserve(particleReserve);
+    CommandListWriter writer(list);
     for (const Entity* entity : Runtime::getEntityManager().getEntities<ParticleRenderSignature>()->entities) {
         const MeshParticleComponent* particles = entity->component<MeshParticleComponent>();
         if (particles->mesh == nullptr || particles->material == nullptr) {
             continue;
         }
-        list.emplace_back(DrawBufferInstancedCommand{particles->mesh.get(), particles->material.get(),
-                                                     entity->component<TransformComponent>()->globalMatrix,
-                                                     particles->liveCount, particles->transformBuffer});
+        writer.add(DrawBufferInstancedCommand{particles->mesh.get(), particles->material.get(),
+                                              entity->component<TransformComponent>()->globalMatrix,
+                                              particles->liveCount, particles->transformBuffer});
     }
-    particleReserve = std::max(particleReserve, list.size());
-    return list;
+    particleReserve = std::max(particleReserve, writer.size());
 }
 
 std::vector<RenderCommand> RenderSystem::renderLights()
 {
     std::vector<RenderCommand> list;
+    renderLights(list);
+    return list;
+}
+
+void RenderSystem::renderLights(std::vector<RenderCommand>& list)
+{
     list.reserve(lightReserve);
-    list.emplace_back(BindTargetCommand{engine->lightingTarget.get()});
-    list.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-    list.emplace_back(ClearCommand{true, true, false, false});
-    list.emplace_back(BlitDepthCommand{engine->gBuffer.get(), engine->lightingTarget.get()});
-    list.emplace_back(StateCommand{StateCommand::depthTest, true});
-    list.emplace_back(StateCommand{StateCommand::depthWrite, false});
-    list.emplace_back(StateCommand{StateCommand::blending, true});
-    list.emplace_back(BlendModeCommand{BlendModeCommand::additive});
+    CommandListWriter writer(list);
+    writer.add(BindTargetCommand{engine->lightingTarget.get()});
+    writer.add(ClearColorCommand{glm::vec4(0.0f)});
+    writer.add(ClearCommand{true, true, false, false});
+    writer.add(BlitDepthCommand{engine->gBuffer.get(), engine->lightingTarget.get()});
+    writer.add(StateCommand{StateCommand::depthTest, true});
+    writer.add(StateCommand{StateCommand::depthWrite, false});
+    writer.add(StateCommand{StateCommand::blending, true});
+    writer.add(BlendModeCommand{BlendModeCommand::additive});
 
     const glm::mat4 projection = cameraOf(*camera).getProjection();
     for (const Entity* entity : Runtime::getEntityManager().getEntities<LightSignature>()->entities) {
@@ -318,7 +345,10 @@ std::vector<RenderCommand> RenderSystem::renderLights()
         }
         if (!isVolumeLight(*component)) {
             // A directional light shines everywhere: its entity's box never hides it.
-            list.emplace_back(DirectionalLightCommand{light, shadowMapper->cascades, projection});
+            DirectionalLightCommand& command = writer.next<DirectionalLightCommand>();
+            command.light = light;
+            command.cascades.assign(shadowMapper->cascades.begin(), shadowMapper->cascades.end());
+            command.projection = projection;
             continue;
         }
         if (isCulled(camera, entity)) {
@@ -332,13 +362,12 @@ std::vector<RenderCommand> RenderSystem::renderLights()
             light->direction = glm::vec4(transform->worldRotation * glm::vec3(0.0f, 0.0f, -1.0f), 1.0f);
         }
         const float range = pointLightOf(*component).getRange(rangeThreshold);
-        list.emplace_back(PointLightCommand{light, glm::scale(model, glm::vec3(range))});
+        writer.add(PointLightCommand{light, glm::scale(model, glm::vec3(range))});
     }
 
-    list.emplace_back(StateCommand{StateCommand::depthWrite, true});
-    list.emplace_back(StateCommand{StateCommand::blending, false});
-    lightReserve = std::max(lightReserve, list.size());
-    return list;
+    writer.add(StateCommand{StateCommand::depthWrite, true});
+    writer.add(StateCommand{StateCommand::blending, false});
+    lightReserve = std::max(lightReserve, writer.size());
 }
 
 std::vector<RenderCommand> RenderSystem::renderDebugDraw()

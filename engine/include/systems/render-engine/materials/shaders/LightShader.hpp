@@ -30,6 +30,8 @@ public:
     static std::string lightUniformName(const std::string& member);
     void setLightUniform(const std::string& member, float value);
     void setLightUniform(const std::string& member, const glm::vec4& value);
+    // The location of "light." + member on this program, the name built without allocating.
+    gl::GLint lightUniformLocation(const std::string& member) const;
 
     std::array<gl::GLint, 4> shadowMapLocations{-1, -1, -1, -1};
     gl::GLint gPositionLocation = -1;

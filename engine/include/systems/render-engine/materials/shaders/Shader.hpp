@@ -55,5 +55,8 @@ gl::GLuint createComputeShaderProgram(std::string path);
 std::string readFile(std::string path);
 // Plain glGetUniformLocation, no cache: -1 when the program has no active uniform of that name.
 gl::GLint getUniformLocation(gl::GLuint program, std::string name);
+// The same for a name that is already text (a literal): the passes that look their uniforms up
+// every frame make no string for it.
+gl::GLint getUniformLocation(gl::GLuint program, const char* name);
 
 } // namespace ZORVA::RenderCore
