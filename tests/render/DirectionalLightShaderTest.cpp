@@ -149,7 +149,7 @@ TEST_F(DirectionalLightShaderTest, CascadeWithoutAMatrixShadowsNothingAndStaysFi
     EXPECT_EQ(shade(0.0f, 1.0f, false), lit);
 }
 
-TEST_F(DirectionalLightShaderTest, RecompileKeepsTheLocationsReadAtConstruction)
+TEST_F(DirectionalLightShaderTest, RecompileFromUnchangedFilesKeepsTheSameLocations)
 {
     DirectionalLightShader shader;
     const GLuint original = shader.program;

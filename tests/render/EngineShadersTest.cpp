@@ -1,5 +1,6 @@
-// Every engine program builds from its real GLSL files on this driver, and every uniform that its
-// class keeps or that a pass sets by name is live in the linked program.
+// Every engine program builds from its real GLSL files on this driver, every uniform that its
+// class keeps or that a pass sets by name is live in the linked program, and a recompile from
+// other files re-reads every location the class keeps.
 
 #include "systems/render-engine/materials/shaders/BlendingShader.hpp"
 #include "systems/render-engine/materials/shaders/DirectionalLightShader.hpp"
@@ -19,6 +20,7 @@
 #include "GLContext.hpp"
 #include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
+#include "TemporaryDirectory.hpp"
 
 #include <glbinding/gl/gl.h>
 
@@ -210,6 +212,32 @@ TEST_P(EngineShaders, BuildsFromItsFilesWithEveryUsedUniformLive)
         EXPECT_GE(location, 0) << name;
         EXPECT_EQ(location, getUniformLocation(shader->program, name)) << name;
     }
+}
+
+TEST_P(EngineShaders, RecompileRereadsEveryKeptLocationFromTheNewProgram)
+{
+    const ProgramCase& programCase = GetParam();
+    std::unique_ptr<Shader> shader = programCase.make();
+    const KeptLocations before = programCase.kept(*shader);
+
+    // Files whose program has none of the class's own uniforms and "modelMatrix" elsewhere.
+    TemporaryDirectory files;
+    shader->vertexPath = files.write("moved.vert", "#version 450 core\n"
+                                                   "layout(location = 0) in vec3 position;\n"
+                                                   "layout(location = 7) uniform mat4 modelMatrix;\n"
+                                                   "void main() { gl_Position = modelMatrix * vec4(position, 1.0); }\n");
+    shader->fragmentPath = files.write("moved.frag", "#version 450 core\n"
+                                                     "out vec4 colour;\n"
+                                                     "void main() { colour = vec4(1.0); }\n");
+    const GLuint original = shader->program;
+    shader->recompile();
+    ASSERT_NE(shader->program, original);
+
+    const KeptLocations after = programCase.kept(*shader);
+    for (const auto& [name, location] : after) {
+        EXPECT_EQ(location, getUniformLocation(shader->program, name)) << name;
+    }
+    EXPECT_NE(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngineProgram, EngineShaders, ::testing::ValuesIn(programCases()), CaseName());

@@ -109,7 +109,7 @@ TEST_F(PointLightShaderTest, SpotConeLeavesSurfacesOutsideItUnlit)
     EXPECT_GT(shade(shader, spot)[1].r, 0.1f);
 }
 
-TEST_F(PointLightShaderTest, RecompileKeepsTheLocationsReadAtConstruction)
+TEST_F(PointLightShaderTest, RecompileFromUnchangedFilesKeepsTheSameLocations)
 {
     PointLightShader shader;
     const GLuint original = shader.program;

@@ -44,19 +44,23 @@ public:
     CascadedShadowMapper(const CascadedShadowMapper&) = delete;
     CascadedShadowMapper& operator=(const CascadedShadowMapper&) = delete;
 
-    // Fits every cascade to the camera's slices in the light's view, rebuilds the culling
-    // volumes and drops the casters registered so far. Null pointers throw std::invalid_argument.
+    // Fits every cascade to the camera's slices in the light's view, refits the culling volumes
+    // and drops the casters registered so far (the meshes stay as keys with no matrices, so a
+    // steady scene registers them again without allocating). Null pointers throw
+    // std::invalid_argument.
     void update(const Engine::CameraComponent* camera, const Light* light);
     // Registers the caster in every cascade whose culling volume its world box meets. Only
     // between an update and the next render(): in a frame without an update nothing is
     // registered, so casters never pile up in the cascades of an old fitting. A null mesh or an
     // empty box (a mesh without positions) registers nothing.
-    void addInstance(const Mesh* mesh, const glm::mat4& model, AABB box) override;
+    void addInstance(const Mesh* mesh, const glm::mat4& model, const AABB& box) override;
     // The shadow list: depth test on, culling off (both faces cast); per cascade its map bound
     // and cleared, the depth program, the cascade's camera and viewport, one draw per caster (one
     // instanced draw for a mesh registered twice or more); culling on and the full viewport.
     // The registered casters stay until the next update.
     std::vector<Engine::RenderCommand> render() override;
+    // The same list written into `list` in place (the render system keeps its list).
+    void render(std::vector<Engine::RenderCommand>& list);
     // The culling volumes' axes as magenta lines, one wireframe command per volume; empty before
     // the first update.
     std::vector<Engine::RenderCommand> renderDebug();

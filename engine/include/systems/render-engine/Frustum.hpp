@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -37,11 +39,18 @@ public:
     // Rebuilds the basis and the planes from a camera's model matrix. A frustum without a volume
     // (zero or non-finite extents at the near plane) keeps its zero planes.
     void updatePlanes(const glm::mat4& model);
+    // Refits a culling volume of the constructor above to new corners in place: the planes and
+    // the debug mesh (its positions rewritten) are reused, so the shadow mapper's per-frame fit
+    // allocates nothing. Needs the GL context.
+    void refit(const std::array<glm::vec4, 8>& corners, const glm::mat4& lightView, float depthPullBack);
+
     // False when the box lies entirely outside one plane; touching counts as inside.
-    bool intersects(AABB box) const;
+    bool intersects(const AABB& box) const;
     // The eight world-space corners of the slice between two view depths, clamped to
     // [zNear, zFar]: near corners (-x +y, +x +y, -x -y, +x -y), then the far ones.
     std::vector<glm::vec4> cornersBetween(double nearDepth, double farDepth) const;
+    // The same into an array, without allocating.
+    void cornersBetween(double nearDepth, double farDepth, std::array<glm::vec4, 8>& corners) const;
 
     std::unique_ptr<Mesh> debugMesh;                    // light-view volumes only
     double fovY = 0.0;
@@ -54,6 +63,9 @@ public:
     double nearHalfWidth = 0.0;
     double farHalfWidth = 0.0;
     double farHalfHeight = 0.0;
+
+private:
+    void fitLightVolume(const glm::vec4* corners, std::size_t count, const glm::mat4& lightView, float depthPullBack);
 };
 
 } // namespace ZORVA::RenderCore

@@ -64,8 +64,9 @@ public:
     RenderEngine(const RenderEngine&) = delete;
     RenderEngine& operator=(const RenderEngine&) = delete;
 
-    // Runs the commands in list order, each through the executor of its alternative.
-    void execute(std::vector<RenderCommand> commands);
+    // Runs the commands in list order, each through the executor of its alternative. The list
+    // is only read: the render system keeps its lists and refills them every frame.
+    void execute(const std::vector<RenderCommand>& commands);
 
     // The skybox of the next steps (not owned; null: no skybox and no skybox uniforms).
     void setSkybox(const RenderCore::Skybox* skybox);

@@ -20,7 +20,7 @@ public:
     virtual ~ShadowMapper();
 
     // A possible caster: its mesh (not owned), global matrix and world-space bounding box.
-    virtual void addInstance(const Mesh* mesh, const glm::mat4& model, AABB box);
+    virtual void addInstance(const Mesh* mesh, const glm::mat4& model, const AABB& box);
     // The shadow pass of this frame as a command list.
     virtual std::vector<Engine::RenderCommand> render();
 };

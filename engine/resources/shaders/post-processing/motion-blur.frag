@@ -45,7 +45,8 @@ void main()
     // No blur in the first frame (no frame time yet) or where nothing was drawn.
     if (deltaTime > 0.0 && dot(p.xyz, p.xyz) > 0.0) {
         vec4 current = camera.viewProjection * p;
-        vec4 previous = previousProjectionMatrix * previousViewMatrix * p;
+        // Two matrix-vector products rather than a matrix product in every pixel.
+        vec4 previous = previousProjectionMatrix * (previousViewMatrix * p);
         if (current.w > 1.0e-6 && previous.w > 1.0e-6) {
             velocity = (current.xy / current.w - previous.xy / previous.w) * 0.5;
             velocity *= clamp(SHUTTER_TIME / deltaTime, 0.0, 4.0);

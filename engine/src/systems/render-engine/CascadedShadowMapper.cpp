@@ -1,6 +1,7 @@
 #include "systems/render-engine/CascadedShadowMapper.hpp"
 
 #include "components/CameraComponent.hpp"
+#include "systems/render-engine/CommandListWriter.hpp"
 #include "systems/render-engine/lights/Light.hpp"
 
 #include <glbinding/gl/gl.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -28,13 +30,6 @@ namespace {
     constexpr int mapSize = 2048;
 
     const glm::vec3 debugColour(1.0f, 0.0f, 1.0f);
-
-    // A box without extent on some axis (the empty box of a mesh without positions, or NaN
-    // bounds) would make the culling test meaningless.
-    bool hasVolume(const AABB& box)
-    {
-        return box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z;
-    }
 
 } // namespace
 
@@ -63,33 +58,44 @@ void CascadedShadowMapper::update(const Engine::CameraComponent* camera, const L
     if (camera == nullptr || light == nullptr) {
         throw std::invalid_argument("CascadedShadowMapper::update needs a camera and a light.");
     }
-    cullingVolumes.clear();
+    // The volumes of the last fit are refitted in place rather than rebuilt.
+    const bool refit = cullingVolumes.size() == cascades.size();
+    if (!refit) {
+        cullingVolumes.clear();
+    }
     lightView = light->getViewMatrix();
+    std::array<glm::vec4, 8> corners;
     for (std::size_t i = 0; i < cascades.size(); ++i) {
         Cascade& cascade = cascades[i];
-        instances[i].clear();
-        std::vector<glm::vec4> corners = camera->frustum.cornersBetween(cascade.zNear, cascade.zFar);
-        std::vector<glm::vec4> lightSpaceCorners;
-        lightSpaceCorners.reserve(corners.size());
-        for (const glm::vec4& corner : corners) {
-            lightSpaceCorners.push_back(lightView * corner);
+        for (auto& caster : instances[i]) {
+            caster.second.clear();
         }
+        camera->frustum.cornersBetween(cascade.zNear, cascade.zFar, corners);
         // Always the eight corners of a slice, never an empty box, so the fit stays finite.
-        const AABB bounds(lightSpaceCorners);
-        cullingVolumes.emplace_back(std::move(corners), lightView, depthPullBack);
+        glm::vec3 low(std::numeric_limits<float>::infinity());
+        glm::vec3 high(-std::numeric_limits<float>::infinity());
+        for (const glm::vec4& corner : corners) {
+            const glm::vec3 p(lightView * corner);
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        if (refit) {
+            cullingVolumes[i].refit(corners, lightView, depthPullBack);
+        } else {
+            cullingVolumes.emplace_back(std::vector<glm::vec4>(corners.begin(), corners.end()), lightView, depthPullBack);
+        }
 
         cascade.view = lightView;
         // The light looks along its -Z: the near plane lies depthPullBack beyond the slice's side
         // nearest the light, so casters outside the slice still reach its map.
-        cascade.projection = glm::ortho(bounds.min.x, bounds.max.x, bounds.min.y, bounds.max.y,
-                                        -bounds.max.z - depthPullBack, -bounds.min.z);
+        cascade.projection = glm::ortho(low.x, high.x, low.y, high.y, -high.z - depthPullBack, -low.z);
     }
     fittedThisFrame = true;
 }
 
-void CascadedShadowMapper::addInstance(const Mesh* mesh, const glm::mat4& model, AABB box)
+void CascadedShadowMapper::addInstance(const Mesh* mesh, const glm::mat4& model, const AABB& box)
 {
-    if (!fittedThisFrame || mesh == nullptr || !hasVolume(box)) {
+    if (!fittedThisFrame || mesh == nullptr || box.enclosesNothing()) {
         return;
     }
     for (std::size_t i = 0; i < cullingVolumes.size(); ++i) {
@@ -101,33 +107,41 @@ void CascadedShadowMapper::addInstance(const Mesh* mesh, const glm::mat4& model,
 
 std::vector<Engine::RenderCommand> CascadedShadowMapper::render()
 {
+    std::vector<Engine::RenderCommand> list;
+    render(list);
+    return list;
+}
+
+void CascadedShadowMapper::render(std::vector<Engine::RenderCommand>& list)
+{
     using namespace Engine;
-    std::vector<RenderCommand> list;
     list.reserve(reserveHint);
-    list.emplace_back(StateCommand{StateCommand::depthTest, true});
-    list.emplace_back(StateCommand{StateCommand::faceCulling, false});
+    CommandListWriter writer(list);
+    writer.add(StateCommand{StateCommand::depthTest, true});
+    writer.add(StateCommand{StateCommand::faceCulling, false});
     for (std::size_t i = 0; i < cascades.size(); ++i) {
         const Cascade& cascade = cascades[i];
-        list.emplace_back(BindTargetCommand{cascade.shadowMap});
-        list.emplace_back(ClearCommand{true, true, false, false});
-        list.emplace_back(UseShaderCommand{&shadowShader});
-        list.emplace_back(CameraCommand{cascade.view, cascade.projection, glm::vec3(0.0f)});
-        list.emplace_back(ViewportCommand{glm::ivec2(0), glm::ivec2(cascade.shadowMap->width, cascade.shadowMap->height)});
+        writer.add(BindTargetCommand{cascade.shadowMap});
+        writer.add(ClearCommand{true, true, false, false});
+        writer.add(UseShaderCommand{&shadowShader});
+        writer.add(CameraCommand{cascade.view, cascade.projection, glm::vec3(0.0f)});
+        writer.add(ViewportCommand{glm::ivec2(0), glm::ivec2(cascade.shadowMap->width, cascade.shadowMap->height)});
         for (const auto& [mesh, models] : instances[i]) {
             if (models.size() < 2) {
                 for (const glm::mat4& model : models) {
-                    list.emplace_back(DrawCommand{mesh, model});
+                    writer.add(DrawCommand{mesh, model});
                 }
             } else {
-                list.emplace_back(DrawInstancedCommand{mesh, models});
+                DrawInstancedCommand& draw = writer.next<DrawInstancedCommand>();
+                draw.mesh = mesh;
+                draw.transforms.assign(models.begin(), models.end());
             }
         }
     }
-    list.emplace_back(StateCommand{StateCommand::faceCulling, true});
-    list.emplace_back(ResetViewportCommand{});
-    reserveHint = std::max(reserveHint, list.size());
+    writer.add(StateCommand{StateCommand::faceCulling, true});
+    writer.add(ResetViewportCommand{});
+    reserveHint = std::max(reserveHint, writer.size());
     fittedThisFrame = false;
-    return list;
 }
 
 std::vector<Engine::RenderCommand> CascadedShadowMapper::renderDebug()

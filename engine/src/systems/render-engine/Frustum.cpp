@@ -2,7 +2,11 @@
 
 #include "systems/render-engine/meshes/Mesh.hpp"
 
+#include <glbinding/gl/gl.h>
+
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -43,6 +47,17 @@ Frustum::Frustum(double fovXRadians, double fovYRadians, double near, double far
 Frustum::Frustum(std::vector<glm::vec4> corners, const glm::mat4& lightView, float depthPullBack)
     : planes(zeroPlanes())
 {
+    fitLightVolume(corners.data(), corners.size(), lightView, depthPullBack);
+}
+
+void Frustum::refit(const std::array<glm::vec4, 8>& corners, const glm::mat4& lightView, float depthPullBack)
+{
+    fitLightVolume(corners.data(), corners.size(), lightView, depthPullBack);
+}
+
+void Frustum::fitLightVolume(const glm::vec4* corners, std::size_t count, const glm::mat4& lightView,
+                             float depthPullBack)
+{
     const glm::mat4 inverse = glm::inverse(lightView);
     const glm::vec3 ax = glm::normalize(glm::vec3(inverse * glm::vec4(1, 0, 0, 0)));
     const glm::vec3 ay = glm::normalize(glm::vec3(inverse * glm::vec4(0, 1, 0, 0)));
@@ -51,8 +66,8 @@ Frustum::Frustum(std::vector<glm::vec4> corners, const glm::mat4& lightView, flo
     const float infinity = std::numeric_limits<float>::infinity();
     glm::vec3 low(infinity);
     glm::vec3 high(-infinity);
-    for (const glm::vec4& corner : corners) {
-        const glm::vec3 p(lightView * corner);
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::vec3 p(lightView * corners[i]);
         low = glm::min(low, p);
         high = glm::max(high, p);
     }
@@ -73,7 +88,13 @@ Frustum::Frustum(std::vector<glm::vec4> corners, const glm::mat4& lightView, flo
     planes[Top] = {-ay, pT};
     planes[Bottom] = {ay, pB};
 
-    debugMesh = std::make_unique<Mesh>(std::vector<std::pair<glm::vec3, glm::vec3>>{{pL, pR}, {pB, pT}, {pN, pF}});
+    if (debugMesh == nullptr || debugMesh->positions.size() != 6) {
+        debugMesh = std::make_unique<Mesh>(std::vector<std::pair<glm::vec3, glm::vec3>>{{pL, pR}, {pB, pT}, {pN, pF}});
+        return;
+    }
+    const glm::vec3 ends[] = {pL, pR, pB, pT, pN, pF};
+    std::copy(std::begin(ends), std::end(ends), debugMesh->positions.begin());
+    gl::glNamedBufferSubData(debugMesh->positionBuffer, 0, sizeof(ends), ends);
 }
 
 Frustum::~Frustum() = default;
@@ -112,7 +133,7 @@ void Frustum::updatePlanes(const glm::mat4& model)
     planes[Bottom] = plane(glm::cross(right, glm::normalize(bottomEdge - position)), bottomEdge);
 }
 
-bool Frustum::intersects(AABB box) const
+bool Frustum::intersects(const AABB& box) const
 {
     for (const FrustumPlane& p : planes) {
         const glm::vec3 positive(p.normal.x > 0.0f ? box.max.x : box.min.x, p.normal.y > 0.0f ? box.max.y : box.min.y,
@@ -126,20 +147,25 @@ bool Frustum::intersects(AABB box) const
 
 std::vector<glm::vec4> Frustum::cornersBetween(double nearDepth, double farDepth) const
 {
+    std::array<glm::vec4, 8> corners;
+    cornersBetween(nearDepth, farDepth, corners);
+    return std::vector<glm::vec4>(corners.begin(), corners.end());
+}
+
+void Frustum::cornersBetween(double nearDepth, double farDepth, std::array<glm::vec4, 8>& corners) const
+{
     const double n = std::max(nearDepth, zNear);
     const double f = std::min(farDepth, zFar);
     const double tx = std::tan(fovX / 2.0);
     const double ty = std::tan(fovY / 2.0);
-    std::vector<glm::vec4> corners;
-    corners.reserve(8);
+    std::size_t i = 0;
     for (const double d : {n, f}) {
         for (const glm::dvec2 sign : {glm::dvec2(-1, 1), glm::dvec2(1, 1), glm::dvec2(-1, -1), glm::dvec2(1, -1)}) {
             const glm::vec4 cameraSpace(static_cast<float>(sign.x * tx * d), static_cast<float>(sign.y * ty * d),
                                         static_cast<float>(-d), 1.0f);
-            corners.push_back(basis * cameraSpace);
+            corners[i++] = basis * cameraSpace;
         }
     }
-    return corners;
 }
 
 } // namespace ZORVA::RenderCore

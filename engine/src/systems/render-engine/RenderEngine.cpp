@@ -127,7 +127,7 @@ void RenderEngine::createTargets()
     fogTarget = namedTarget(std::make_unique<PostProcessingTarget>(width, height, samples), "Fog target");
 }
 
-void RenderEngine::execute(std::vector<RenderCommand> commands)
+void RenderEngine::execute(const std::vector<RenderCommand>& commands)
 {
     for (const RenderCommand& command : commands) {
         std::visit([this](const auto& alternative) { executeCommand(alternative); }, command);

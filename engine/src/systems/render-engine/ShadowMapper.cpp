@@ -4,7 +4,7 @@ namespace ZORVA::RenderCore {
 
 ShadowMapper::~ShadowMapper() = default;
 
-void ShadowMapper::addInstance(const Mesh* mesh, const glm::mat4& model, AABB box)
+void ShadowMapper::addInstance(const Mesh* mesh, const glm::mat4& model, const AABB& box)
 {
     (void)mesh;
     (void)model;

@@ -184,12 +184,20 @@ float sampleCascade(sampler2DShadow map, mat4 lightSpace, Surface surface, vec3 
         return 1.0;
     }
     float reference = coordinates.z - 0.0001;
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            lit += texture(map, vec3(coordinates.xy + vec2(x, y) / size, reference));
-        }
-    }
+    // The 3 x 3 bilinear comparisons one texel apart weigh the four texels of each axis they
+    // cover with (1 - f, 1, 1, f), f the sample's fraction between texels: two bilinear taps per
+    // axis carry the same weights, (1 - f, 1) and (1, f), so four taps give the nine taps' sum.
+    vec2 texelPosition = coordinates.xy * size - 0.5;
+    vec2 base = floor(texelPosition);
+    vec2 f = texelPosition - base;
+    vec2 lowWeight = 2.0 - f;
+    vec2 highWeight = 1.0 + f;
+    vec2 low = (base - 0.5 + 1.0 / lowWeight) / size;
+    vec2 high = (base + 1.5 + f / highWeight) / size;
+    float lit = lowWeight.x * lowWeight.y * texture(map, vec3(low, reference))
+                + highWeight.x * lowWeight.y * texture(map, vec3(high.x, low.y, reference))
+                + lowWeight.x * highWeight.y * texture(map, vec3(low.x, high.y, reference))
+                + highWeight.x * highWeight.y * texture(map, vec3(high, reference));
     return lit / 9.0;
 }
 

@@ -20,12 +20,18 @@ public:
     // to "shadowMap[3]".
     LightShader(std::string vertexPath, std::string fragmentPath);
 
+    // The base locations, then the G-buffer and shadow-map sampler locations again (after a
+    // recompile).
+    void updateUniformLocations() override;
+
     // Sets the eleven members of "light" on the current program, each looked up by name now.
     void setLight(const Light& light);
 
     static std::string lightUniformName(const std::string& member);
     void setLightUniform(const std::string& member, float value);
     void setLightUniform(const std::string& member, const glm::vec4& value);
+    // The location of "light." + member on this program, the name built without allocating.
+    gl::GLint lightUniformLocation(const std::string& member) const;
 
     std::array<gl::GLint, 4> shadowMapLocations{-1, -1, -1, -1};
     gl::GLint gPositionLocation = -1;
@@ -37,6 +43,9 @@ public:
     std::array<gl::GLenum, 5> textureUnits{gl::GLenum::GL_TEXTURE0, gl::GLenum::GL_TEXTURE1,
                                            gl::GLenum::GL_TEXTURE2, gl::GLenum::GL_TEXTURE4,
                                            gl::GLenum::GL_TEXTURE5};
+
+private:
+    void readLightShaderLocations();
 };
 
 } // namespace ZORVA::RenderCore

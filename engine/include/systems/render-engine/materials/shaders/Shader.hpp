@@ -26,7 +26,9 @@ public:
 
     // Records the program in currentProgram, then glUseProgram. Always calls glUseProgram.
     virtual void use();
-    // Re-reads the "modelMatrix" location; called after a successful recompile.
+    // Re-reads the "modelMatrix" location; called after a successful recompile. A class that
+    // keeps further locations overrides it to re-read them too (after calling its base), so a
+    // program whose uniforms moved is never driven through the old program's locations.
     virtual void updateUniformLocations();
 
     // Sets "modelMatrix" on whatever program is current (make this one current first).
@@ -53,5 +55,8 @@ gl::GLuint createComputeShaderProgram(std::string path);
 std::string readFile(std::string path);
 // Plain glGetUniformLocation, no cache: -1 when the program has no active uniform of that name.
 gl::GLint getUniformLocation(gl::GLuint program, std::string name);
+// The same for a name that is already text (a literal): the passes that look their uniforms up
+// every frame make no string for it.
+gl::GLint getUniformLocation(gl::GLuint program, const char* name);
 
 } // namespace ZORVA::RenderCore

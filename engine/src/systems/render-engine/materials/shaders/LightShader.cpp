@@ -2,6 +2,8 @@
 
 #include <glbinding/gl/gl.h>
 
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -12,6 +14,17 @@ namespace ZORVA::RenderCore {
 
 LightShader::LightShader(std::string vertex, std::string fragment)
     : Shader(std::move(vertex), std::move(fragment))
+{
+    readLightShaderLocations();
+}
+
+void LightShader::updateUniformLocations()
+{
+    Shader::updateUniformLocations();
+    readLightShaderLocations();
+}
+
+void LightShader::readLightShaderLocations()
 {
     gPositionLocation = getUniformLocation(program, "gPosition");
     gNormalLocation = getUniformLocation(program, "gNormal");
@@ -27,14 +40,27 @@ std::string LightShader::lightUniformName(const std::string& member)
     return "light." + member;
 }
 
+GLint LightShader::lightUniformLocation(const std::string& member) const
+{
+    // setLight runs for every light of every frame: the name goes into a buffer on the stack.
+    constexpr char prefix[] = "light.";
+    std::array<char, 64> name{};
+    if (member.size() + sizeof(prefix) > name.size()) {
+        return getUniformLocation(program, lightUniformName(member));
+    }
+    std::memcpy(name.data(), prefix, sizeof(prefix) - 1);
+    std::memcpy(name.data() + sizeof(prefix) - 1, member.data(), member.size());
+    return getUniformLocation(program, name.data());
+}
+
 void LightShader::setLightUniform(const std::string& member, float value)
 {
-    glUniform1f(getUniformLocation(program, lightUniformName(member)), value);
+    glUniform1f(lightUniformLocation(member), value);
 }
 
 void LightShader::setLightUniform(const std::string& member, const glm::vec4& value)
 {
-    glUniform4fv(getUniformLocation(program, lightUniformName(member)), 1, glm::value_ptr(value));
+    glUniform4fv(lightUniformLocation(member), 1, glm::value_ptr(value));
 }
 
 void LightShader::setLight(const Light& light)
@@ -49,8 +75,7 @@ void LightShader::setLight(const Light& light)
     setLightUniform("attQuadratic", light.attQuadratic);
     setLightUniform("coneAngle", light.coneAngle);
     setLightUniform("coneBlend", light.coneBlend);
-    glUniform1i(getUniformLocation(program, lightUniformName("directional")),
-                light.directional != 0 ? 1 : 0);
+    glUniform1i(lightUniformLocation("directional"), light.directional != 0 ? 1 : 0);
 }
 
 } // namespace ZORVA::RenderCore

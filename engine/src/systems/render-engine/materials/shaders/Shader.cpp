@@ -120,6 +120,11 @@ GLint getUniformLocation(GLuint program, std::string name)
     return glGetUniformLocation(program, name.c_str());
 }
 
+GLint getUniformLocation(GLuint program, const char* name)
+{
+    return glGetUniformLocation(program, name);
+}
+
 GLuint createShaderProgram(std::string vertexPath, std::string fragmentPath)
 {
     const std::string vertexSource = readFile(vertexPath);
