@@ -14,6 +14,11 @@
 
 namespace ZORVA::Engine {
 
+// Whether a WindowEvents::SetResolution payload is a size to apply. A zero or negative size (a
+// payload above the int range is a negative size passed as unsigned) is logged on "logger" as
+// refused; every subscriber that resizes something checks it the same way.
+bool acceptWindowSize(std::uint32_t width, std::uint32_t height);
+
 class WindowSystem : public System {
 public:
     // A 1024 x 768 window titled "ZORVA Engine". Throws std::runtime_error when a context

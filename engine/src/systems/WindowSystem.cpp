@@ -180,13 +180,21 @@ void WindowSystem::process(std::int64_t frameTime)
     skipImGuiRender = false;
 }
 
-void WindowSystem::onSetResolution(std::uint32_t width, std::uint32_t height)
+bool acceptWindowSize(std::uint32_t width, std::uint32_t height)
 {
     constexpr auto largest = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
     if (width == 0 || height == 0 || width > largest || height > largest) {
         // A payload above the int range is a negative size that was passed as unsigned.
         ZORVA_LOG_ERROR("logger", "Window size {} x {} refused: width and height must be positive.",
                         static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        return false;
+    }
+    return true;
+}
+
+void WindowSystem::onSetResolution(std::uint32_t width, std::uint32_t height)
+{
+    if (!acceptWindowSize(width, height)) {
         return;
     }
     SDL_SetWindowSize(window, static_cast<int>(width), static_cast<int>(height));

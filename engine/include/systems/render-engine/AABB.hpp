@@ -25,6 +25,12 @@ public:
     void extend(const std::vector<glm::vec3>& points);
 
     bool isEmpty() const { return corners.empty(); }
+    // No point lies inside: the empty box, or bounds reversed or NaN on some axis. Such a box
+    // neither culls its entity nor makes it a shadow caster.
+    bool enclosesNothing() const
+    {
+        return !(min.x <= max.x && min.y <= max.y && min.z <= max.z);
+    }
 
     glm::vec3 min;
     glm::vec3 max;

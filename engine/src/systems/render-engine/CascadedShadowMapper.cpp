@@ -29,13 +29,6 @@ namespace {
 
     const glm::vec3 debugColour(1.0f, 0.0f, 1.0f);
 
-    // A box without extent on some axis (the empty box of a mesh without positions, or NaN
-    // bounds) would make the culling test meaningless.
-    bool hasVolume(const AABB& box)
-    {
-        return box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z;
-    }
-
 } // namespace
 
 CascadedShadowMapper::CascadedShadowMapper()
@@ -89,7 +82,7 @@ void CascadedShadowMapper::update(const Engine::CameraComponent* camera, const L
 
 void CascadedShadowMapper::addInstance(const Mesh* mesh, const glm::mat4& model, AABB box)
 {
-    if (!fittedThisFrame || mesh == nullptr || !hasVolume(box)) {
+    if (!fittedThisFrame || mesh == nullptr || box.enclosesNothing()) {
         return;
     }
     for (std::size_t i = 0; i < cullingVolumes.size(); ++i) {

@@ -14,6 +14,9 @@ public:
     // Reads "depthShadowProjection[i]" then "cascadeEnd[i]" for i = 0 to 3.
     DirectionalLightShader();
 
+    // LightShader's locations, then the cascade locations again (after a recompile).
+    void updateUniformLocations() override;
+
     // Cascade i's light-space matrix (projection x view). Throws std::invalid_argument for an
     // index outside 0..3.
     void setDepthShadowProjection(int cascade, const glm::mat4& matrix);
@@ -23,6 +26,9 @@ public:
 
     std::array<gl::GLint, 4> depthShadowProjectionLocations{-1, -1, -1, -1};
     std::array<gl::GLint, 4> cascadeEndLocations{-1, -1, -1, -1};
+
+private:
+    void readCascadeLocations();
 };
 
 } // namespace ZORVA::Engine

@@ -20,6 +20,10 @@ public:
     // to "shadowMap[3]".
     LightShader(std::string vertexPath, std::string fragmentPath);
 
+    // The base locations, then the G-buffer and shadow-map sampler locations again (after a
+    // recompile).
+    void updateUniformLocations() override;
+
     // Sets the eleven members of "light" on the current program, each looked up by name now.
     void setLight(const Light& light);
 
@@ -37,6 +41,9 @@ public:
     std::array<gl::GLenum, 5> textureUnits{gl::GLenum::GL_TEXTURE0, gl::GLenum::GL_TEXTURE1,
                                            gl::GLenum::GL_TEXTURE2, gl::GLenum::GL_TEXTURE4,
                                            gl::GLenum::GL_TEXTURE5};
+
+private:
+    void readLightShaderLocations();
 };
 
 } // namespace ZORVA::RenderCore

@@ -10,6 +10,9 @@ class PointLightShader : public RenderCore::LightShader {
 public:
     PointLightShader();
 
+    // LightShader's locations, then "debugLightVolumes" again (after a recompile).
+    void updateUniformLocations() override;
+
     // "debugLightVolumes" 1 tints every shaded pixel of the volume.
     void setDebugLightVolumes(bool enabled);
 

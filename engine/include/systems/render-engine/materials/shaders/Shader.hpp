@@ -26,7 +26,9 @@ public:
 
     // Records the program in currentProgram, then glUseProgram. Always calls glUseProgram.
     virtual void use();
-    // Re-reads the "modelMatrix" location; called after a successful recompile.
+    // Re-reads the "modelMatrix" location; called after a successful recompile. A class that
+    // keeps further locations overrides it to re-read them too (after calling its base), so a
+    // program whose uniforms moved is never driven through the old program's locations.
     virtual void updateUniformLocations();
 
     // Sets "modelMatrix" on whatever program is current (make this one current first).

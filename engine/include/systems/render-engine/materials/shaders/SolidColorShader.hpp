@@ -10,6 +10,9 @@ class SolidColorShader : public RenderCore::Shader {
 public:
     SolidColorShader();
 
+    // The base location, then "color" again (after a recompile).
+    void updateUniformLocations() override;
+
     void setColor(const glm::vec3& color);
 
     gl::GLint colorLocation = -1;

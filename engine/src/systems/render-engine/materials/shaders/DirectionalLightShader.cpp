@@ -26,6 +26,17 @@ DirectionalLightShader::DirectionalLightShader()
     : LightShader("engine/resources/shaders/deferred-shading/light-shaders/directional_light.vert",
                   "engine/resources/shaders/deferred-shading/light-shaders/directional_light.frag")
 {
+    readCascadeLocations();
+}
+
+void DirectionalLightShader::updateUniformLocations()
+{
+    LightShader::updateUniformLocations();
+    readCascadeLocations();
+}
+
+void DirectionalLightShader::readCascadeLocations()
+{
     for (std::size_t i = 0; i < depthShadowProjectionLocations.size(); ++i) {
         const std::string index = "[" + std::to_string(i) + "]";
         depthShadowProjectionLocations[i] =

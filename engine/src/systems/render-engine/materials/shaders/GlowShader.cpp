@@ -10,6 +10,17 @@ GlowShader::GlowShader()
     : Shader("engine/resources/shaders/deferred-shading/glow-shaders/glow.vert",
              "engine/resources/shaders/deferred-shading/glow-shaders/glow.frag")
 {
+    readGlowLocations();
+}
+
+void GlowShader::updateUniformLocations()
+{
+    Shader::updateUniformLocations();
+    readGlowLocations();
+}
+
+void GlowShader::readGlowLocations()
+{
     emissionInputLocation = RenderCore::getUniformLocation(program, "emissionInput");
     horizontalLocation = RenderCore::getUniformLocation(program, "horizontal");
 }

@@ -13,6 +13,17 @@ namespace ZORVA::RenderCore {
 LightShader::LightShader(std::string vertex, std::string fragment)
     : Shader(std::move(vertex), std::move(fragment))
 {
+    readLightShaderLocations();
+}
+
+void LightShader::updateUniformLocations()
+{
+    Shader::updateUniformLocations();
+    readLightShaderLocations();
+}
+
+void LightShader::readLightShaderLocations()
+{
     gPositionLocation = getUniformLocation(program, "gPosition");
     gNormalLocation = getUniformLocation(program, "gNormal");
     gAlbedoRoughnessLocation = getUniformLocation(program, "gAlbedoRoughness");

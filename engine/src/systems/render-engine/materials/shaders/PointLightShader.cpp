@@ -13,6 +13,12 @@ PointLightShader::PointLightShader()
     debugLightVolumesLocation = RenderCore::getUniformLocation(program, "debugLightVolumes");
 }
 
+void PointLightShader::updateUniformLocations()
+{
+    LightShader::updateUniformLocations();
+    debugLightVolumesLocation = RenderCore::getUniformLocation(program, "debugLightVolumes");
+}
+
 void PointLightShader::setDebugLightVolumes(bool enabled)
 {
     glUniform1i(debugLightVolumesLocation, enabled ? 1 : 0);

@@ -15,6 +15,12 @@ SolidColorShader::SolidColorShader()
     colorLocation = RenderCore::getUniformLocation(program, "color");
 }
 
+void SolidColorShader::updateUniformLocations()
+{
+    Shader::updateUniformLocations();
+    colorLocation = RenderCore::getUniformLocation(program, "color");
+}
+
 void SolidColorShader::setColor(const glm::vec3& color)
 {
     glUniform3fv(colorLocation, 1, glm::value_ptr(color));

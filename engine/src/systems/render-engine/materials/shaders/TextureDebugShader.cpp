@@ -10,6 +10,17 @@ TextureDebugShader::TextureDebugShader()
     : Shader("engine/resources/shaders/deferred-shading/ds_debug.vert",
              "engine/resources/shaders/deferred-shading/ds_debug.frag")
 {
+    readTextureLocations();
+}
+
+void TextureDebugShader::updateUniformLocations()
+{
+    Shader::updateUniformLocations();
+    readTextureLocations();
+}
+
+void TextureDebugShader::readTextureLocations()
+{
     isMultiSampledLocation = RenderCore::getUniformLocation(program, "isMultiSampled");
     debugTextureLocation = RenderCore::getUniformLocation(program, "debugTexture");
 }
