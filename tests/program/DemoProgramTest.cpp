@@ -3,10 +3,11 @@
 // at two moments of the first camera flight, closes it through the window manager's close
 // request and checks the exit status and the log.
 
-#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None, Bool, Status) clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -167,16 +168,16 @@ private:
 };
 
 // This test's X server, seen as a client beside the demo.
-class Screen {
+class XClient {
 public:
-    Screen()
+    XClient()
         : display(XOpenDisplay(nullptr))
     {
         if (display == nullptr) {
             throw std::runtime_error("no X display to run the demo on (DISPLAY is not set or refused)");
         }
     }
-    ~Screen() { XCloseDisplay(display); }
+    ~XClient() { XCloseDisplay(display); }
 
     // The mapped top-level window titled title, or 0.
     Window find(const std::string& title) const { return find(DefaultRootWindow(display), title); }
@@ -254,6 +255,19 @@ private:
     Display* display;
 };
 
+// With ZORVA_DEMO_TEST_PICTURES set to a folder, the pictures the test judged are written there
+// (binary PPM), so a failure can be looked at.
+void keepPicture(const Picture& picture, const std::string& name)
+{
+    const char* folder = std::getenv("ZORVA_DEMO_TEST_PICTURES");
+    if (folder == nullptr || picture.rgb.empty()) {
+        return;
+    }
+    std::ofstream file(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    file << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    file.write(reinterpret_cast<const char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+}
+
 bool hasRendered(const Picture& picture)
 {
     // The cleared window is one colour; a rendered frame has sky above the scene.
@@ -268,7 +282,7 @@ TEST(DemoProgram, RunsItsCameraFlightUnderTheSkyAndEndsCleanlyOnTheWindowsCloseR
 {
     const std::string directory = std::filesystem::temp_directory_path() / ("zorva-demo-" + std::to_string(getpid()));
     std::filesystem::create_directories(directory);
-    Screen screen;
+    XClient screen;
     DemoProcess demo(directory);
 
     // Start-up compiles every program and imports the scenes; the sanitized build is slow.
@@ -294,8 +308,10 @@ TEST(DemoProgram, RunsItsCameraFlightUnderTheSkyAndEndsCleanlyOnTheWindowsCloseR
     std::this_thread::sleep_for(std::chrono::seconds(4));
     ASSERT_TRUE(demo.running()) << demo.out() << demo.err();
     const Picture second = screen.read(window);
+    keepPicture(*first, "first");
+    keepPicture(second, "second");
 
-    for (const Picture* picture : {&*first, &second}) {
+    for (const Picture* picture : std::array<const Picture*, 2>{&*first, &second}) {
         ASSERT_EQ(picture->width, 1024);
         ASSERT_EQ(picture->height, 768);
         // Sky at the top: bright, and bluer than red.
