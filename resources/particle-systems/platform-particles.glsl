@@ -41,7 +41,8 @@ uniform float uRadius;
 uniform vec3 uVelocity;
 uniform vec2 uLifeTime;
 
-const float particleScale = 0.05;
+// The mesh gives a particle its size (the demo draws spheres of 2.5 cm): no further scale.
+const float particleScale = 1.0;
 
 // PCG integer hash.
 uint hash(uint v)

@@ -76,7 +76,7 @@ protected:
     }
 
     // The translations of the live particles' model matrices; every matrix must be finite and
-    // a uniform scale below 1 (small particles).
+    // carry no scale of its own (the particle mesh gives the size).
     static std::vector<glm::vec3> liveTranslations(const MeshParticleComponent& particles)
     {
         std::vector<glm::vec3> translations;
@@ -86,11 +86,9 @@ protected:
                     EXPECT_TRUE(std::isfinite(m[c][r]));
                 }
             }
-            const float scale = glm::length(glm::vec3(m[0]));
-            EXPECT_GT(scale, 0.0f);
-            EXPECT_LT(scale, 1.0f);
-            EXPECT_NEAR(glm::length(glm::vec3(m[1])), scale, 1e-5f);
-            EXPECT_NEAR(glm::length(glm::vec3(m[2])), scale, 1e-5f);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(glm::length(glm::vec3(m[axis])), 1.0f, 1e-5f);
+            }
             translations.emplace_back(m[3]);
         }
         return translations;

@@ -113,7 +113,6 @@ TEST_P(ToneMappingAtSize, ConstantImageGivesItsLuminanceAtEveryLevelAndEveryEdge
     EXPECT_NEAR(average.r, logLuminance, 2e-3f);
 
     // Edge pixels show that the work groups cover the whole image, odd sizes included.
-    const float exposure = 0.18f / luminanceOf(radiance);
     const glm::ivec2 last = size.size - 1;
     for (const glm::ivec2 pixel : {glm::ivec2(0, 0), last, glm::ivec2(last.x, 0), glm::ivec2(0, last.y)}) {
         SCOPED_TRACE(::testing::PrintToString(pixel));
@@ -126,15 +125,38 @@ TEST_P(ToneMappingAtSize, ConstantImageGivesItsLuminanceAtEveryLevelAndEveryEdge
         EXPECT_NEAR(output.g, adaptedOutput(radiance.g, luminanceOf(radiance)), 2e-3f);
         EXPECT_NEAR(output.b, adaptedOutput(radiance.b, luminanceOf(radiance)), 2e-3f);
         EXPECT_EQ(output.a, 1.0f);
-        // The glow source: the emission under the same exposure and curve; metallic kept.
+        // The glow source: the emission under the same curve, not exposed; metallic kept.
         const glm::vec4 glow = readTexel(engine->gBuffer->gEmissionMetallic, pixel.x, pixel.y);
-        EXPECT_NEAR(glow.r, filmic(emission.r * exposure), 2e-3f);
-        EXPECT_NEAR(glow.b, filmic(emission.b * exposure), 2e-3f);
+        EXPECT_NEAR(glow.r, filmic(emission.r), 2e-3f);
+        EXPECT_NEAR(glow.b, filmic(emission.b), 2e-3f);
         EXPECT_EQ(glow.a, emission.a);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(ToneMapping, ToneMappingAtSize, ::testing::ValuesIn(sizeCases), ZORVA::Testing::CaseName());
+
+// Emission is display-referred: the demo's particles (emission 0..1) glow under a sun of 6000.
+TEST_F(ToneMappingTest, EmissionGivesTheSameGlowSourceInADarkAndInASunlitScene)
+{
+    makeEngine(16, 16);
+    const glm::vec4 emission(0.0f, 1.0f, 1.0f, 0.0f);
+    std::vector<glm::vec4> glowSources;
+    for (const float radiance : {0.05f, 6000.0f}) {
+        SCOPED_TRACE(radiance);
+        lightWith(glm::vec4(glm::vec3(radiance), 1.0f));
+        ZORVA::Testing::fillTexture(engine->gBuffer->gEmissionMetallic, {emission});
+        // Long enough for the exposure to adapt, so the tone-mapped image has no highlight.
+        for (int frame = 0; frame < 3; ++frame) {
+            ZORVA::Testing::fillTexture(engine->gBuffer->gEmissionMetallic, {emission});
+            engine->applyHDR(10.0f);
+        }
+        ZORVA::Testing::finishImageWrites();
+        glowSources.push_back(readTexel(engine->gBuffer->gEmissionMetallic, 8, 8));
+        EXPECT_GT(glowSources.back().g, 0.7f);
+        EXPECT_EQ(glowSources.back().r, 0.0f);
+    }
+    EXPECT_NEAR(glowSources[0].g, glowSources[1].g, 2e-3f);
+}
 
 TEST_F(ToneMappingTest, ExposureConvergesToTheSameOutputForInputsAHundredTimesApart)
 {

@@ -1,8 +1,9 @@
 #version 450 core
-// The glow source: each pixel's emission (gEmissionMetallic.rgb, emitted radiance) exposed with
-// the luminance the tone mapping adapted to this frame and mapped by the same curve, so an
-// emissive surface glows as bright as a lit one would look, plus the highlights of the
-// tone-mapped image above HIGHLIGHT_THRESHOLD. Written back into gEmissionMetallic.rgb for the
+// The glow source: each pixel's emission (gEmissionMetallic.rgb) mapped by the tone-mapping
+// curve as it stands, plus the highlights of the tone-mapped image above HIGHLIGHT_THRESHOLD.
+// Emission is display-referred (glTF's emissive factor, 0..1 and more): not exposed with the
+// scene's adapted luminance, which under a bright sun would scale it to nothing, so an emissive
+// surface glows alike in a dark and in a sunlit scene. Written back into gEmissionMetallic.rgb for the
 // glow blur; .a, the metallic value the reflections read, is kept. The tone-mapped image itself
 // is only read.
 
@@ -16,20 +17,12 @@ layout(std140, binding = 0) uniform ScreenBlock {
 } screen;
 
 layout(binding = 0, rgba16f) readonly uniform image2D toneMapped;
+// Bound by the engine with the luminance chain; only its size is read.
 layout(binding = 1, rgba16f) readonly uniform image2D luminance;
 layout(binding = 2, rgba16f) uniform image2D emissionMetallic;
 
-// As in hdr.frag.
-const float KEY = 0.18;
-const float MIN_LOG_LUMINANCE = -16.0;
-const float MAX_LOG_LUMINANCE = 16.0;
 const float MAX_RADIANCE = 16384.0;
 const float HIGHLIGHT_THRESHOLD = 0.9;
-
-float finite(float v)
-{
-    return (isnan(v) || isinf(v)) ? 0.0 : v;
-}
 
 vec3 filmic(vec3 x)
 {
@@ -45,11 +38,9 @@ void main()
     }
     vec4 stored = imageLoad(emissionMetallic, pixel);
     vec3 emission = clamp(mix(stored.rgb, vec3(0.0), isnan(stored.rgb)), 0.0, MAX_RADIANCE);
-    float adapted = clamp(finite(imageLoad(luminance, pixel).g), MIN_LOG_LUMINANCE, MAX_LOG_LUMINANCE);
-    float exposure = KEY / exp2(adapted) * clamp(finite(screen.exposureScale), 0.0, 1.0e6);
     vec3 image = imageLoad(toneMapped, pixel).rgb;
     vec3 highlight = max(mix(image, vec3(0.0), isnan(image)) - HIGHLIGHT_THRESHOLD, 0.0);
-    vec3 glow = clamp(filmic(emission * exposure) + highlight, 0.0, MAX_RADIANCE);
+    vec3 glow = clamp(filmic(emission) + highlight, 0.0, MAX_RADIANCE);
     float metallic = isnan(stored.a) ? 0.0 : stored.a;
     imageStore(emissionMetallic, pixel, vec4(glow, metallic));
 }

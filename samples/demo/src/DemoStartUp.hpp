@@ -1,0 +1,48 @@
+#pragma once
+// The demo's start-up, run once by main: registers the engine's systems and the demo's input
+// mappers in the order that fixes every frame's order, installs the sky, adds a sun and a
+// particle emitter, imports the scenes resources/config.json lists through the scene-node tags,
+// starts the scene-camera sequence and applies the window configuration. The Runtime must exist
+// (constructed first) and outlive this object; after construction Runtime::run plays the demo.
+// Everything runs from the repository root: the paths are relative to it.
+
+#include "SceneLoaderAdapter.hpp"
+
+#include "systems/render-engine/Skybox.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace ZORVA::Engine {
+class Entity;
+}
+namespace ZORVA::RenderCore {
+class PBRMaterial;
+}
+
+class DemoStartUp {
+public:
+    DemoStartUp();
+    // Releases, in this order, the adapter, the configuration, the "ParticleGlow" material and
+    // the particle and light entities, then the skybox (which shares its mesh, cube map and
+    // program with the render system's copy, so nothing is deleted twice); the runtime's own
+    // shut-down comes after.
+    ~DemoStartUp();
+    DemoStartUp(const DemoStartUp&) = delete;
+    DemoStartUp& operator=(const DemoStartUp&) = delete;
+
+    static constexpr const char* configPath = "resources/config.json";
+
+    // Members in reverse order of their release. The first registers the systems and input
+    // mappers in frame order, so the window's context exists for every later member.
+    struct RegisteredSystems {
+        RegisteredSystems();
+    } registeredSystems;
+    ZORVA::RenderCore::Skybox skybox;
+    std::shared_ptr<ZORVA::Engine::Entity> light;
+    std::shared_ptr<ZORVA::Engine::Entity> particles;
+    std::shared_ptr<ZORVA::RenderCore::PBRMaterial> particleGlow;
+    nlohmann::json config;
+    std::unique_ptr<SceneLoaderAdapter> adapter;
+};
