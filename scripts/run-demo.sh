@@ -10,10 +10,6 @@ scripts/configure-build.sh
 cmake --build build --parallel "$(nproc)"
 
 demo=build/samples/demo/zorva-demo
-if [ ! -x "$demo" ]; then
-  echo "Built the engine and its tests; the demo program is not part of this build yet."
-  exit 0
-fi
 if [ -n "${DISPLAY:-}" ]; then
   exec "$demo" "$@"
 fi
