@@ -321,6 +321,65 @@ TEST_F(CascadedShadowMapperCasterTest, FramesWithoutAnUpdateRegisterNoCastersSoN
     EXPECT_EQ(registered(0, meshA.get()), 2u);
 }
 
+TEST_F(CascadedShadowMapperCasterTest, AMeshThatCastNothingSinceTheFitBeforeLosesItsEntry)
+{
+    const glm::vec3 centre(0.0f, 0.0f, -30.0f);
+    add(meshA.get(), centre);
+    add(meshB.get(), centre);
+    mapper->render();
+
+    // Both cast last time: both entries stay, emptied.
+    fit();
+    EXPECT_EQ(mapper->instances[0].size(), 2u);
+    EXPECT_EQ(registered(0, meshA.get()), 0u);
+    EXPECT_EQ(registered(0, meshB.get()), 0u);
+    add(meshA.get(), centre);
+    mapper->render();
+
+    // B cast nothing since the fit before: gone, as a mesh that left the scene must be.
+    fit();
+    ASSERT_EQ(mapper->instances[0].size(), 1u);
+    EXPECT_EQ(mapper->instances[0].begin()->first, meshA.get());
+    add(meshA.get(), centre);
+    // The emptied entries draw nothing: the eight fixed commands per cascade list and A once.
+    EXPECT_EQ(mapper->render().size(), 25u);
+}
+
+TEST_F(CascadedShadowMapperTest, ARefitAfterTheCameraAndSunMovedMatchesAFreshFit)
+{
+    const CameraComponent before = makeCamera(10000.0);
+    const DirectionalLight sunBefore = sunAlong(glm::vec3(0.0f, -1.0f, 0.0f));
+    mapper->update(&before, &sunBefore);
+
+    const glm::mat4 moved = glm::rotate(translation(glm::vec3(40.0f, 5.0f, -20.0f)), 0.7f, glm::vec3(0.0f, 1.0f, 0.0f));
+    const CameraComponent after = makeCamera(10000.0, moved);
+    const DirectionalLight sunAfter = sunAlong(glm::vec3(1.0f, -2.0f, 0.5f));
+    mapper->update(&after, &sunAfter);
+    CascadedShadowMapper fresh;
+    fresh.update(&after, &sunAfter);
+
+    EXPECT_EQ(mapper->lightView, fresh.lightView);
+    ASSERT_EQ(mapper->cullingVolumes.size(), 4u);
+    ASSERT_EQ(fresh.cullingVolumes.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mapper->cascades[i].view, fresh.cascades[i].view);
+        EXPECT_EQ(mapper->cascades[i].projection, fresh.cascades[i].projection);
+        for (std::size_t p = 0; p < 6; ++p) {
+            EXPECT_EQ(mapper->cullingVolumes[i].planes[p].normal, fresh.cullingVolumes[i].planes[p].normal);
+            EXPECT_EQ(mapper->cullingVolumes[i].planes[p].point, fresh.cullingVolumes[i].planes[p].point);
+        }
+        // The debug lines drawn from the GPU buffer follow the refit too.
+        const Mesh& refitted = *mapper->cullingVolumes[i].debugMesh;
+        const Mesh& expected = *fresh.cullingVolumes[i].debugMesh;
+        EXPECT_EQ(refitted.positions, expected.positions);
+        std::vector<glm::vec3> uploaded(expected.positions.size());
+        glGetNamedBufferSubData(refitted.positionBuffer, 0,
+                                static_cast<GLsizeiptr>(uploaded.size() * sizeof(glm::vec3)), uploaded.data());
+        EXPECT_EQ(uploaded, expected.positions);
+    }
+}
+
 namespace {
 
 // Checks the five commands that open cascade i's part of the shadow list.

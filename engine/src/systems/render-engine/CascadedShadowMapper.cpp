@@ -67,8 +67,16 @@ void CascadedShadowMapper::update(const Engine::CameraComponent* camera, const L
     std::array<glm::vec4, 8> corners;
     for (std::size_t i = 0; i < cascades.size(); ++i) {
         Cascade& cascade = cascades[i];
-        for (auto& caster : instances[i]) {
-            caster.second.clear();
+        // A mesh that cast last time keeps its entry, emptied, so a steady scene registers it
+        // again without allocating; one that cast nothing since the fit before is dropped, so
+        // the entries of meshes gone from the scene do not pile up.
+        for (auto caster = instances[i].begin(); caster != instances[i].end();) {
+            if (caster->second.empty()) {
+                caster = instances[i].erase(caster);
+            } else {
+                caster->second.clear();
+                ++caster;
+            }
         }
         camera->frustum.cornersBetween(cascade.zNear, cascade.zFar, corners);
         // Always the eight corners of a slice, never an empty box, so the fit stays finite.
