@@ -59,16 +59,16 @@ void main()
             }
         }
     }
-    // A blur shorter than a fraction of a pixel would average the pixel with itself.
+    // A blur shorter than a fraction of a pixel would average the pixel with itself. The loop's
+    // count, not a branch around it, skips the samples: a software rasteriser runs every branch
+    // but leaves a loop once no pixel of the block needs another turn.
     vec2 blurPixels = abs(velocity) * vec2(textureSize(imageInput, 0));
-    if (max(blurPixels.x, blurPixels.y) < MIN_BLUR_PIXELS) {
-        colour = vec4(here, 1.0);
-        return;
-    }
+    bool blurring = max(blurPixels.x, blurPixels.y) >= MIN_BLUR_PIXELS;
+    int samples = blurring ? SAMPLES : 0;
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < SAMPLES; ++i) {
+    for (int i = 0; i < samples; ++i) {
         float offset = float(i) / float(SAMPLES - 1) - 0.5;
         sum += sampleImage(uv - velocity * offset);
     }
-    colour = vec4(limitRadiance(sum / float(SAMPLES)), 1.0);
+    colour = vec4(blurring ? limitRadiance(sum / float(SAMPLES)) : here, 1.0);
 }
