@@ -27,15 +27,16 @@ vec3 limitRadiance(vec3 v)
 
 void main()
 {
-    vec3 c;
+    // The sample loop stands outside the branch with a count of 0 for a plain texture: a software
+    // rasteriser runs every branch, but no loop turn that no pixel needs.
+    int count = isMultiSampled == 1 ? clamp(screen.samples, 1, 32) : 0;
+    ivec2 size = textureSize(debugTextureMultiSampled);
+    ivec2 texel = clamp(ivec2(uv * vec2(size)), ivec2(0), max(size - 1, ivec2(0)));
+    vec3 c = vec3(0.0);
+    for (int i = 0; i < count; ++i) {
+        c += texelFetch(debugTextureMultiSampled, texel, i).rgb;
+    }
     if (isMultiSampled == 1) {
-        ivec2 size = textureSize(debugTextureMultiSampled);
-        ivec2 texel = clamp(ivec2(uv * vec2(size)), ivec2(0), max(size - 1, ivec2(0)));
-        int count = clamp(screen.samples, 1, 32);
-        c = vec3(0.0);
-        for (int i = 0; i < count; ++i) {
-            c += texelFetch(debugTextureMultiSampled, texel, i).rgb;
-        }
         c /= float(count);
     } else {
         c = texture(debugTexture, uv).rgb;

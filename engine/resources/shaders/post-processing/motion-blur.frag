@@ -24,6 +24,7 @@ layout(location = 0) out vec4 colour;
 const int SAMPLES = 8;
 const float SHUTTER_TIME = 1.0 / 60.0;
 const float MAX_BLUR = 0.04;
+const float MIN_BLUR_PIXELS = 1.0 / 256.0;
 const float MAX_RADIANCE = 16384.0;
 
 // NaN becomes 0; anything above MAX_RADIANCE, infinity included, becomes MAX_RADIANCE.
@@ -58,11 +59,16 @@ void main()
             }
         }
     }
+    // A blur shorter than a fraction of a pixel would average the pixel with itself. The loop's
+    // count, not a branch around it, skips the samples: a software rasteriser runs every branch
+    // but leaves a loop once no pixel of the block needs another turn.
+    vec2 blurPixels = abs(velocity) * vec2(textureSize(imageInput, 0));
+    bool blurring = max(blurPixels.x, blurPixels.y) >= MIN_BLUR_PIXELS;
+    int samples = blurring ? SAMPLES : 0;
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < SAMPLES; ++i) {
+    for (int i = 0; i < samples; ++i) {
         float offset = float(i) / float(SAMPLES - 1) - 0.5;
         sum += sampleImage(uv - velocity * offset);
     }
-    vec3 blurred = dot(velocity, velocity) > 0.0 ? sum / float(SAMPLES) : here;
-    colour = vec4(limitRadiance(blurred), 1.0);
+    colour = vec4(blurring ? limitRadiance(sum / float(SAMPLES)) : here, 1.0);
 }

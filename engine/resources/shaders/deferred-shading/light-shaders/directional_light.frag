@@ -167,11 +167,45 @@ vec3 shadeLight(Surface surface, float shadow)
 }
 
 
-// Shadow factor from one cascade, 3 x 3 filtered. The position is pushed half a texel (facing
-// the light) to one and a half (grazing) along the normal, so surfaces do not shadow themselves.
-float sampleCascade(sampler2DShadow map, mat4 lightSpace, Surface surface, vec3 l)
+// The four bilinear comparison taps of one map: the 3 x 3 comparisons one texel apart weigh the
+// four texels of each axis they cover with (1 - f, 1, 1, f), f the sample's fraction between
+// texels; two bilinear taps per axis carry the same weights, (1 - f, 1) and (1, f), so four taps
+// give the nine taps' sum.
+float filteredTaps(sampler2DShadow map, vec2 low, vec2 high, vec2 lowWeight, vec2 highWeight, float reference)
 {
-    vec2 size = vec2(textureSize(map, 0));
+    return lowWeight.x * lowWeight.y * texture(map, vec3(low, reference))
+           + highWeight.x * lowWeight.y * texture(map, vec3(high.x, low.y, reference))
+           + lowWeight.x * highWeight.y * texture(map, vec3(low.x, high.y, reference))
+           + highWeight.x * highWeight.y * texture(map, vec3(high, reference));
+}
+
+// Shadow factor, 3 x 3 filtered, from the cascade chosen by the pixel's normalised-device depth
+// under the camera; past the last cascade nothing is shadowed. The position is pushed half a
+// texel (facing the light) to one and a half (grazing) along the normal, so surfaces do not
+// shadow themselves. The cascade's matrix and size are picked first and the coordinates worked
+// out once: a software rasteriser runs every branch, so per-cascade set-up would cost four times.
+// Sampler arrays need constant indices, so only the taps stay in branches.
+float shadowFactor(Surface surface, vec3 l)
+{
+    vec4 clip = camera.viewProjection * vec4(surface.position, 1.0);
+    if (clip.w <= 1.0e-6) {
+        return 1.0;
+    }
+    float depth = clip.z / clip.w;
+    int cascade = depth <= cascadeEnd[0] ? 0
+                : depth <= cascadeEnd[1] ? 1
+                : depth <= cascadeEnd[2] ? 2
+                : depth <= cascadeEnd[3] ? 3
+                : 4;
+    if (cascade == 4) {
+        return 1.0;
+    }
+    mat4 lightSpace = depthShadowProjection[cascade];
+    ivec2 mapSize = cascade == 0 ? textureSize(shadowMap[0], 0)
+                  : cascade == 1 ? textureSize(shadowMap[1], 0)
+                  : cascade == 2 ? textureSize(shadowMap[2], 0)
+                  : textureSize(shadowMap[3], 0);
+    vec2 size = vec2(mapSize);
     float unitsToClip = length(vec3(lightSpace[0][0], lightSpace[1][0], lightSpace[2][0]));
     float texel = unitsToClip > 1.0e-12 ? 2.0 / (unitsToClip * size.x) : 0.0;
     float slope = 1.0 - clamp(dot(surface.normal, l), 0.0, 1.0);
@@ -184,9 +218,6 @@ float sampleCascade(sampler2DShadow map, mat4 lightSpace, Surface surface, vec3 
         return 1.0;
     }
     float reference = coordinates.z - 0.0001;
-    // The 3 x 3 bilinear comparisons one texel apart weigh the four texels of each axis they
-    // cover with (1 - f, 1, 1, f), f the sample's fraction between texels: two bilinear taps per
-    // axis carry the same weights, (1 - f, 1) and (1, f), so four taps give the nine taps' sum.
     vec2 texelPosition = coordinates.xy * size - 0.5;
     vec2 base = floor(texelPosition);
     vec2 f = texelPosition - base;
@@ -194,35 +225,17 @@ float sampleCascade(sampler2DShadow map, mat4 lightSpace, Surface surface, vec3 
     vec2 highWeight = 1.0 + f;
     vec2 low = (base - 0.5 + 1.0 / lowWeight) / size;
     vec2 high = (base + 1.5 + f / highWeight) / size;
-    float lit = lowWeight.x * lowWeight.y * texture(map, vec3(low, reference))
-                + highWeight.x * lowWeight.y * texture(map, vec3(high.x, low.y, reference))
-                + lowWeight.x * highWeight.y * texture(map, vec3(low.x, high.y, reference))
-                + highWeight.x * highWeight.y * texture(map, vec3(high, reference));
+    float lit;
+    if (cascade == 0) {
+        lit = filteredTaps(shadowMap[0], low, high, lowWeight, highWeight, reference);
+    } else if (cascade == 1) {
+        lit = filteredTaps(shadowMap[1], low, high, lowWeight, highWeight, reference);
+    } else if (cascade == 2) {
+        lit = filteredTaps(shadowMap[2], low, high, lowWeight, highWeight, reference);
+    } else {
+        lit = filteredTaps(shadowMap[3], low, high, lowWeight, highWeight, reference);
+    }
     return lit / 9.0;
-}
-
-// The cascade is chosen by the pixel's normalised-device depth under the camera; past the last
-// cascade nothing is shadowed. Sampler arrays need constant indices here.
-float shadowFactor(Surface surface, vec3 l)
-{
-    vec4 clip = camera.viewProjection * vec4(surface.position, 1.0);
-    if (clip.w <= 1.0e-6) {
-        return 1.0;
-    }
-    float depth = clip.z / clip.w;
-    if (depth <= cascadeEnd[0]) {
-        return sampleCascade(shadowMap[0], depthShadowProjection[0], surface, l);
-    }
-    if (depth <= cascadeEnd[1]) {
-        return sampleCascade(shadowMap[1], depthShadowProjection[1], surface, l);
-    }
-    if (depth <= cascadeEnd[2]) {
-        return sampleCascade(shadowMap[2], depthShadowProjection[2], surface, l);
-    }
-    if (depth <= cascadeEnd[3]) {
-        return sampleCascade(shadowMap[3], depthShadowProjection[3], surface, l);
-    }
-    return 1.0;
 }
 
 void main()

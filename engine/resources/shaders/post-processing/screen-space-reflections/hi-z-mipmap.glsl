@@ -16,7 +16,8 @@ layout(binding = 12) uniform sampler2D lastImage;
 uniform ivec2 lastSize;
 
 layout(location = 0) out vec4 hiZ;
-// The Hi-Z target also draws into its reflection texture; the reflection pass overwrites it.
+// The Hi-Z target can also draw into its reflection texture (the engine leaves it out of the
+// draw buffers during the build); the reflection pass overwrites it.
 layout(location = 1) out vec4 unusedReflection;
 
 const float FAR_FALLBACK = 1.0e6;

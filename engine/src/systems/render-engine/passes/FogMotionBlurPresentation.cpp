@@ -73,8 +73,7 @@ void RenderEngine::present(GLuint texture)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    // Depth writes are off: only the colour is cleared.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No clear: the opaque quad below writes every pixel of the window.
     // The passes work in linear colour; the window's framebuffer stores sRGB.
     glEnable(GL_FRAMEBUFFER_SRGB);
     textureDebugShader.use();

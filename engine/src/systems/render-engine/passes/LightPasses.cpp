@@ -89,11 +89,10 @@ void RenderEngine::renderDirectionalLight(const DirectionalLightCommand& command
 {
     requireDrawableCascades(command.cascades);
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Directional light");
-    // The stencil test passes everywhere and, with no depth test, keeps the stencil as it is.
-    glEnable(GL_STENCIL_TEST);
+    // No stencil test: it would pass everywhere and keep the stencil, yet cost a read of the
+    // depth-stencil buffer in every pixel.
     directionalLightShader.use();
     glDisable(GL_DEPTH_TEST);
-    glStencilFunc(GL_ALWAYS, 0, 0);
     gBuffer->bindTextures(directionalLightShader);
     directionalLightShader.setLight(*command.light);
     for (std::size_t i = 0; i < command.cascades.size(); ++i) {

@@ -42,11 +42,13 @@ void RenderEngine::applyScreenSpaceReflections()
     const int levels = topMipLevel(width, height);
     const GLuint hiZ = hiZTarget->hiZTexture;
 
-    hiZTarget->use();
-    gBuffer->blitDepth(*hiZTarget);
+    // No depth blit into the Hi-Z target: nothing in this pass tests depth.
     hiZTarget->use();
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
+    // The build writes Hi-Z levels only; the reflection texture, the other draw buffer, is
+    // overwritten whole by the reflection draw, so writing it at every level is wasted.
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
 
     // Level 0: the linear depth itself.
     hiZShader.use();

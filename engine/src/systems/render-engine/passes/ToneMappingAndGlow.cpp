@@ -35,9 +35,8 @@ void RenderEngine::applyHDR(float deltaTime)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
     glGenerateMipmap(GL_TEXTURE_2D);
 
+    // No clear: the hdr program writes every pixel of the target, opaque.
     hdrTarget->use();
-    // Depth writes are off: only the colour is cleared.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     hdrShader.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, lightingTarget->texture1);
