@@ -14,6 +14,8 @@
 #include "systems/render-engine/lights/PointLight.hpp"
 #include "systems/render-engine/lights/SpotLight.hpp"
 
+#include "render-engine/DrawSupport.hpp"
+
 #include <glbinding/gl/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,19 +28,6 @@
 namespace ZORVA::Engine {
 
 namespace {
-
-    // Names one list's stretch of the frame in driver messages and frame captures, like the
-    // engine's own passes.
-    class DebugGroup {
-    public:
-        explicit DebugGroup(const char* name)
-        {
-            gl::glPushDebugGroup(gl::GL_DEBUG_SOURCE_APPLICATION, 0, -1, name);
-        }
-        ~DebugGroup() { gl::glPopDebugGroup(); }
-        DebugGroup(const DebugGroup&) = delete;
-        DebugGroup& operator=(const DebugGroup&) = delete;
-    };
 
     // The intensity below which a point light's volume ends (PointLight::getRange).
     const glm::vec3 rangeThreshold(100.0f);
@@ -144,22 +133,22 @@ void RenderSystem::process(std::int64_t frameTime)
 
     collectInstances();
     {
-        const DebugGroup group("Shadow maps");
+        const RenderCore::DebugGroup group("Shadow maps");
         shadowMapper->render(shadowList);
         engine->execute(shadowList);
     }
     {
-        const DebugGroup group("Geometry");
+        const RenderCore::DebugGroup group("Geometry");
         renderGeometry(geometryList);
         engine->execute(geometryList);
     }
     {
-        const DebugGroup group("Mesh particles");
+        const RenderCore::DebugGroup group("Mesh particles");
         renderParticles(particleList);
         engine->execute(particleList);
     }
     {
-        const DebugGroup group("Lights");
+        const RenderCore::DebugGroup group("Lights");
         renderLights(lightList);
         engine->execute(lightList);
     }
@@ -181,7 +170,7 @@ void RenderSystem::process(std::int64_t frameTime)
     }
     engine->present(image);
     if (debugDraw) {
-        const DebugGroup group("Debug lines");
+        const RenderCore::DebugGroup group("Debug lines");
         engine->execute(renderDebugDraw());
     }
 

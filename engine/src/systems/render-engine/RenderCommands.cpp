@@ -12,6 +12,8 @@
 #include "systems/render-engine/render-targets/RenderTarget.hpp"
 #include "systems/render-engine/textures/Texture.hpp"
 
+#include "DrawSupport.hpp"
+
 #include <glbinding/gl/gl.h>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -53,12 +55,6 @@ namespace {
     GLsizei indexCount(const RenderCore::Mesh& mesh)
     {
         return static_cast<GLsizei>(mesh.indices.size());
-    }
-
-    void drawMesh(const RenderCore::Mesh& mesh)
-    {
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, indexCount(mesh), GL_UNSIGNED_INT, nullptr);
     }
 
     void makeCurrent(RenderCore::Shader& shader)
@@ -143,14 +139,14 @@ void RenderEngine::executeCommand(const DrawCommand& command)
     if (currentShader != nullptr) {
         currentShader->setModelMatrix(command.model);
     }
-    drawMesh(*command.mesh);
+    RenderCore::drawMesh(*command.mesh);
 }
 
 void RenderEngine::executeCommand(const DrawMaterialCommand& command)
 {
     RenderCore::Material& material = prepareMaterial(command.material);
     material.shader->setModelMatrix(command.model);
-    drawMesh(*command.mesh);
+    RenderCore::drawMesh(*command.mesh);
     // Line mode would otherwise stay on for every later pass, full-screen quads included.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

@@ -2,6 +2,8 @@
 
 #include "systems/render-engine/Skybox.hpp"
 
+#include "DrawSupport.hpp"
+
 #include <glbinding/gl/gl.h>
 
 #include <algorithm>
@@ -144,7 +146,7 @@ void RenderEngine::renderSkybox()
     if (skybox == nullptr) {
         return;
     }
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Skybox");
+    const RenderCore::DebugGroup group("Skybox");
     lightingTarget->use();
     glEnable(GL_DEPTH_TEST);
     // Sky pixels get a position and a linear depth too, for the passes after this one.
@@ -165,7 +167,6 @@ void RenderEngine::renderSkybox()
     gBuffer->use();
     glFramebufferTexture2D(GL_FRAMEBUFFER, gBuffer->positionAttachment, GL_TEXTURE_2D, gBuffer->gPosition, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, gBuffer->linearDepthAttachment, GL_TEXTURE_2D, gBuffer->gLinearDepth, 0);
-    glPopDebugGroup();
 }
 
 void RenderEngine::resize(int width_, int height_, int samples_)

@@ -6,6 +6,8 @@
 #include "systems/render-engine/meshes/SkyboxMesh.hpp"
 #include "systems/render-engine/textures/SkyboxTexture.hpp"
 
+#include "DrawSupport.hpp"
+
 #include <glbinding/gl/gl.h>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -60,8 +62,7 @@ void Skybox::draw() const
     // The cube lies at depth 1: it shows only where the scene's depth left nothing nearer.
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
-    glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    drawMesh(*mesh);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }

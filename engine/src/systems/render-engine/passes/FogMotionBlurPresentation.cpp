@@ -26,7 +26,7 @@ GLuint RenderEngine::applyFog(GLuint input, const RenderCore::Light* light)
     if (light == nullptr) {
         throw std::invalid_argument("RenderEngine::applyFog needs the sun's light; without a sun there is no fog.");
     }
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Fog");
+    const RenderCore::DebugGroup group("Fog");
     const glm::ivec3 groups = workGroups(width, height);
     fogShader.use();
     Passes::bindImage(0, input, 0, GL_READ_ONLY, GL_RGBA16F);
@@ -37,14 +37,13 @@ GLuint RenderEngine::applyFog(GLuint input, const RenderCore::Light* light)
     fogShader.dispatch(groups);
     // The next step samples the finished fog image.
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
-    glPopDebugGroup();
     return fogTarget->texture1;
 }
 
 GLuint RenderEngine::applyMotionBlur(GLuint input, float deltaTime, glm::mat4 previousView,
                                      glm::mat4 previousProjection)
 {
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Motion blur");
+    const RenderCore::DebugGroup group("Motion blur");
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     motionBlurTarget->use();
@@ -61,13 +60,12 @@ GLuint RenderEngine::applyMotionBlur(GLuint input, float deltaTime, glm::mat4 pr
     Passes::drawQuad(motionBlurShader, quad);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glPopDebugGroup();
     return motionBlurTarget->texture1;
 }
 
 void RenderEngine::present(GLuint texture)
 {
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Presentation");
+    const RenderCore::DebugGroup group("Presentation");
     // The window keeps the scene's depth for what is drawn after the presentation.
     gBuffer->blitDepth(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -82,7 +80,6 @@ void RenderEngine::present(GLuint texture)
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_FRAMEBUFFER_SRGB);
-    glPopDebugGroup();
 }
 
 } // namespace ZORVA::Engine

@@ -7,6 +7,8 @@
 #include "systems/render-engine/lights/Light.hpp"
 #include "systems/render-engine/render-targets/ShadowMap.hpp"
 
+#include "../DrawSupport.hpp"
+
 #include <glbinding/gl/gl.h>
 
 #include <stdexcept>
@@ -22,12 +24,6 @@ namespace {
     constexpr std::size_t maxCascades = 4;
     // Cascade i's shadow map is sampled on this unit + i.
     constexpr GLint firstShadowMapUnit = 5;
-
-    void drawVolume(const RenderCore::Mesh& mesh)
-    {
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-    }
 
     void requireDrawableCascades(const std::vector<RenderCore::Cascade>& cascades)
     {
@@ -48,7 +44,7 @@ namespace {
 // Leaves: depth test on, back faces culled, stencil test off, the point-light program current.
 void RenderEngine::renderPointLight(const PointLightCommand& command)
 {
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Point light");
+    const RenderCore::DebugGroup group("Point light");
     // Stencil pass: a pixel ends non-zero exactly when one face of the volume fails the depth
     // test and the other passes, that is when its surface lies inside the volume. The null
     // program writes zero colour, which additive blending leaves as it was.
@@ -62,7 +58,7 @@ void RenderEngine::renderPointLight(const PointLightCommand& command)
     glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
     glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
     nullShader.setModelMatrix(command.transform);
-    drawVolume(lightVolume);
+    RenderCore::drawMesh(lightVolume);
 
     // Shading pass: back faces only and no depth test, so every selected pixel is shaded once,
     // also with the camera inside the volume.
@@ -75,12 +71,11 @@ void RenderEngine::renderPointLight(const PointLightCommand& command)
     gBuffer->bindTextures(pointLightShader);
     pointLightShader.setLight(*command.light);
     pointLightShader.setModelMatrix(command.transform);
-    drawVolume(lightVolume);
+    RenderCore::drawMesh(lightVolume);
 
     glEnable(GL_DEPTH_TEST);
     glCullFace(GL_BACK);
     glDisable(GL_STENCIL_TEST);
-    glPopDebugGroup();
 }
 
 // Leaves: depth test on, stencil test off, face culling as it was, the directional-light program
@@ -88,7 +83,7 @@ void RenderEngine::renderPointLight(const PointLightCommand& command)
 void RenderEngine::renderDirectionalLight(const DirectionalLightCommand& command)
 {
     requireDrawableCascades(command.cascades);
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Directional light");
+    const RenderCore::DebugGroup group("Directional light");
     // No stencil test: it would pass everywhere and keep the stencil, yet cost a read of the
     // depth-stencil buffer in every pixel.
     directionalLightShader.use();
@@ -106,12 +101,10 @@ void RenderEngine::renderDirectionalLight(const DirectionalLightCommand& command
         directionalLightShader.setCascadeEnd(index, command.projection, cascade.zFar);
     }
     // The quad is in clip space already and faces the viewer, so back-face culling keeps it.
-    glBindVertexArray(quad.vao);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    RenderCore::drawMesh(quad);
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
-    glPopDebugGroup();
 }
 
 } // namespace ZORVA::Engine

@@ -1,8 +1,11 @@
 #pragma once
 // What the post-processing passes share and nothing else uses: the full-screen quad draw, the
-// screen block held at a blur target's size, and the image bindings of the compute passes.
+// screen block held at a blur target's size, the separable blur, and the image bindings of the
+// compute passes.
 
 #include "systems/render-engine/RenderEngine.hpp"
+
+#include "../DrawSupport.hpp"
 
 #include <glbinding/gl/gl.h>
 
@@ -13,8 +16,29 @@ namespace ZORVA::Engine::Passes {
 inline void drawQuad(RenderCore::Shader& shader, const RenderCore::Plane& quad)
 {
     shader.setModelMatrix(glm::mat4(1.0f));
-    gl::glBindVertexArray(quad.vao);
-    gl::glDrawElements(gl::GL_TRIANGLES, 6, gl::GL_UNSIGNED_INT, nullptr);
+    RenderCore::drawMesh(quad);
+}
+
+// `rounds` rounds of the glow program's separable blur into `target`, the target bound: each a
+// horizontal pass into attachment 0 and a vertical one from it into attachment 1. The first
+// round samples `source` (any size: the quad covers the target), later ones the last result.
+// Leaves the result in texture1 and the target drawing into attachment 0.
+inline void separableBlur(GlowShader& shader, const RenderCore::Plane& quad, PostProcessingTarget& target,
+                          gl::GLuint source, int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        gl::glDrawBuffer(gl::GL_COLOR_ATTACHMENT0);
+        shader.use();
+        shader.setHorizontal(true);
+        shader.setEmissionInput(round == 0 ? source : target.texture1);
+        drawQuad(shader, quad);
+        gl::glDrawBuffer(gl::GL_COLOR_ATTACHMENT1);
+        shader.use();
+        shader.setHorizontal(false);
+        shader.setEmissionInput(target.texture0);
+        drawQuad(shader, quad);
+    }
+    gl::glDrawBuffer(gl::GL_COLOR_ATTACHMENT0);
 }
 
 // Level `level` of a 2D texture on an image unit (not layered).

@@ -38,7 +38,7 @@ namespace {
 
 void RenderEngine::applyScreenSpaceReflections()
 {
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Screen-space reflections");
+    const RenderCore::DebugGroup group("Screen-space reflections");
     const int levels = topMipLevel(width, height);
     const GLuint hiZ = hiZTarget->hiZTexture;
 
@@ -64,7 +64,6 @@ void RenderEngine::applyScreenSpaceReflections()
     // Every further level reduced from the one below. The level range narrowed to the level
     // below means no level is sampled while it is the render target.
     setInt(hiZShader.program, "first", 0);
-    setInt(hiZShader.program, "lastImage", 12);
     glActiveTexture(GL_TEXTURE12);
     glBindTexture(GL_TEXTURE_2D, hiZ);
     const GLint lastSizeLocation = RenderCore::getUniformLocation(hiZShader.program, "lastSize");
@@ -107,17 +106,7 @@ void RenderEngine::applyScreenSpaceReflections()
     {
         const Passes::BlurSize blurSize(*this, reflectionBlurTarget->width, reflectionBlurTarget->height);
         reflectionBlurTarget->use();
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        glowShader.use();
-        glowShader.setHorizontal(true);
-        glowShader.setEmissionInput(hiZTarget->reflectionTexture);
-        Passes::drawQuad(glowShader, quad);
-        glDrawBuffer(GL_COLOR_ATTACHMENT1);
-        glowShader.use();
-        glowShader.setHorizontal(false);
-        glowShader.setEmissionInput(reflectionBlurTarget->texture0);
-        Passes::drawQuad(glowShader, quad);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        Passes::separableBlur(glowShader, quad, *reflectionBlurTarget, hiZTarget->reflectionTexture, 1);
     }
 
     reflectionTarget->use();
@@ -128,7 +117,6 @@ void RenderEngine::applyScreenSpaceReflections()
     Passes::drawQuad(blendingShader, quad);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    glPopDebugGroup();
 }
 
 } // namespace ZORVA::Engine

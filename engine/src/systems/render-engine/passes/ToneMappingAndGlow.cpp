@@ -18,7 +18,7 @@ namespace ZORVA::Engine {
 
 void RenderEngine::applyHDR(float deltaTime)
 {
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Tone mapping");
+    const RenderCore::DebugGroup group("Tone mapping");
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     const int levels = topMipLevel(lightingTarget->width, lightingTarget->height);
@@ -61,36 +61,18 @@ void RenderEngine::applyHDR(float deltaTime)
     // The glow, the reflections and the next frame's light passes sample the new emission; the
     // next frame's geometry pass writes it as an attachment.
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT);
-    glPopDebugGroup();
 }
 
 void RenderEngine::applyGlow()
 {
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Glow");
+    const RenderCore::DebugGroup group("Glow");
     glDisable(GL_DEPTH_TEST);
     {
         const Passes::BlurSize blurSize(*this, glowTarget->width, glowTarget->height);
         glowTarget->use();
-        // Two separable passes, ping-ponging between the glow target's two textures; the first
-        // samples the full-size emission into the half-size target.
-        const struct {
-            GLenum destination;
-            bool horizontal;
-            GLuint source;
-        } blurs[] = {
-            {GL_COLOR_ATTACHMENT0, true, gBuffer->gEmissionMetallic},
-            {GL_COLOR_ATTACHMENT1, false, glowTarget->texture0},
-            {GL_COLOR_ATTACHMENT0, true, glowTarget->texture1},
-            {GL_COLOR_ATTACHMENT1, false, glowTarget->texture0},
-        };
-        for (const auto& blur : blurs) {
-            glDrawBuffer(blur.destination);
-            glowShader.use();
-            glowShader.setHorizontal(blur.horizontal);
-            glowShader.setEmissionInput(blur.source);
-            Passes::drawQuad(glowShader, quad);
-        }
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        // Two rounds, ping-ponging between the glow target's two textures; the first samples the
+        // full-size emission into the half-size target.
+        Passes::separableBlur(glowShader, quad, *glowTarget, gBuffer->gEmissionMetallic, 2);
         hdrTarget->use();
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
@@ -102,7 +84,6 @@ void RenderEngine::applyGlow()
     Passes::drawQuad(textureDebugShader, quad);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    glPopDebugGroup();
 }
 
 } // namespace ZORVA::Engine
