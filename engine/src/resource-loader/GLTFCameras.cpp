@@ -53,12 +53,8 @@ void importCamera(const Import& import, Entity& entity, int index, const tinyglt
     // Values glTF forbids would give a projection that maps every depth to one value, or none
     // at all: each is replaced by the importer's default.
     const auto replaced = [&](const char* property, double value, double replacement) {
-        std::string label = "camera " + std::to_string(node.camera);
-        if (!camera.name.empty()) {
-            label += " (\"" + camera.name + "\")";
-        }
         ZORVA_LOG_WARN("logger", "{}: {} has a \"{}\" of {}, which glTF does not allow; {} is used instead.", import.path,
-                       label, property, value, replacement);
+                       describeItem("camera", node.camera, camera.name), property, value, replacement);
         return replacement;
     };
     double yfov = perspective.yfov;

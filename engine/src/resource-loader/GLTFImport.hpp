@@ -20,7 +20,10 @@ bool exists(int index, const std::vector<T>& list)
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
-// "node <index>", with its name in quotes when it has one.
+// "<what> <index>", with the item's name in quotes when it has one: how messages name a
+// node, camera, ... of the file.
+std::string describeItem(const std::string& what, int index, const std::string& name);
+
 std::string describeNode(int index, const tinygltf::Node& node);
 
 // Whether the index that node gives into a list of count items (its "mesh", "camera", ...)

@@ -29,13 +29,18 @@
 
 namespace ZORVA::Engine::GLTFLoader {
 
-std::string describeNode(int index, const tinygltf::Node& node)
+std::string describeItem(const std::string& what, int index, const std::string& name)
 {
-    std::string label = "node " + std::to_string(index);
-    if (!node.name.empty()) {
-        label += " (\"" + node.name + "\")";
+    std::string label = what + " " + std::to_string(index);
+    if (!name.empty()) {
+        label += " (\"" + name + "\")";
     }
     return label;
+}
+
+std::string describeNode(int index, const tinygltf::Node& node)
+{
+    return describeItem("node", index, node.name);
 }
 
 bool nodeReferenceExists(const std::string& path, int index, const tinygltf::Node& node, const char* what,
