@@ -149,11 +149,5 @@ DemoStartUp::DemoStartUp()
     applyWindowConfig(config);
 }
 
-DemoStartUp::~DemoStartUp()
-{
-    adapter.reset();
-    config = nullptr;
-    particleGlow.reset();
-    particles.reset();
-    light.reset();
-}
+// The members' order gives the release order.
+DemoStartUp::~DemoStartUp() = default;
