@@ -4,6 +4,7 @@
 #include "CameraSelectionInputMapper.hpp"
 #include "CameraSelectionSystem.hpp"
 #include "DemoScenes.hpp"
+#include "DemoStartUp.hpp"
 
 #include "Entity.hpp"
 #include "EntityManager.hpp"
@@ -366,12 +367,7 @@ TEST_F(DemoFilm, PlazaCamerasTakeTurnsAsTheirFlightsEndThenNoSceneCameraIsShown)
     EntityManager& entities = Runtime::getEntityManager();
     entities.addSignature<CameraSignature>();
     entities.addEntities(import("resources/scenes/plaza.gltf"));
-    for (Entity* animated : entities.getEntities<TransformAnimationSignature>()->entities) {
-        for (TransformAnimation& animation : animated->component<TransformAnimationComponent>()->animations) {
-            animation.playMode = 1;
-            animation.playing = true;
-        }
-    }
+    playAllAnimationsInALoop();
     systems.registerSystem<CameraSelectionSystem>(adapter.cameras);
     const CameraSelectionSystem& sequence = *systems.getSystem<CameraSelectionSystem>();
     ASSERT_EQ(sequence.cameras.size(), 3u);

@@ -3,6 +3,8 @@
 // at two moments of the first camera flight, closes it through the window manager's close
 // request and checks the exit status and the log.
 
+#include "TemporaryDirectory.hpp"
+
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool, Status) clash with its names.
@@ -280,10 +282,10 @@ bool hasRendered(const Picture& picture)
 
 TEST(DemoProgram, RunsItsCameraFlightUnderTheSkyAndEndsCleanlyOnTheWindowsCloseRequest)
 {
-    const std::string directory = std::filesystem::temp_directory_path() / ("zorva-demo-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory);
+    // Declared before the process, so the demo has ended before its log files go.
+    const ZORVA::Testing::TemporaryDirectory directory;
     XClient screen;
-    DemoProcess demo(directory);
+    DemoProcess demo(directory.path().string());
 
     // Start-up compiles every program and imports the scenes; the sanitized build is slow.
     Window window = 0;
@@ -335,5 +337,4 @@ TEST(DemoProgram, RunsItsCameraFlightUnderTheSkyAndEndsCleanlyOnTheWindowsCloseR
     EXPECT_NE(out.find(">> Window dimensions: 1024 x 768, Fullscreen: false"), std::string::npos) << out;
     EXPECT_EQ(out.find("No active camera found."), std::string::npos) << out;
     EXPECT_EQ(err.find("Mesa: User error"), std::string::npos) << err;
-    std::filesystem::remove_all(directory);
 }

@@ -82,18 +82,6 @@ std::shared_ptr<Entity> makeParticleEmitter(const std::shared_ptr<PBRMaterial>& 
     return particles;
 }
 
-// Every imported animation loops from the start; the camera sequence then sets its flights back
-// to playing once.
-void playAllAnimationsInALoop()
-{
-    for (Entity* entity : Runtime::getEntityManager().getEntities<TransformAnimationSignature>()->entities) {
-        for (TransformAnimation& animation : entity->component<TransformAnimationComponent>()->animations) {
-            animation.playMode = 1;
-            animation.playing = true;
-        }
-    }
-}
-
 Skybox makeSkybox()
 {
     Skybox sky("clouds1", {"resources/textures/skybox/clouds1_east.bmp", "resources/textures/skybox/clouds1_west.bmp",
@@ -104,6 +92,16 @@ Skybox makeSkybox()
 }
 
 } // namespace
+
+void playAllAnimationsInALoop()
+{
+    for (Entity* entity : Runtime::getEntityManager().getEntities<TransformAnimationSignature>()->entities) {
+        for (TransformAnimation& animation : entity->component<TransformAnimationComponent>()->animations) {
+            animation.playMode = 1;
+            animation.playing = true;
+        }
+    }
+}
 
 // The WindowSystem first: every later constructor that makes GPU objects needs its context.
 // DebugInputMapper comes after the DebugSystem.
@@ -149,11 +147,5 @@ DemoStartUp::DemoStartUp()
     applyWindowConfig(config);
 }
 
-DemoStartUp::~DemoStartUp()
-{
-    adapter.reset();
-    config = nullptr;
-    particleGlow.reset();
-    particles.reset();
-    light.reset();
-}
+// The members' order gives the release order.
+DemoStartUp::~DemoStartUp() = default;

@@ -21,6 +21,10 @@ namespace ZORVA::RenderCore {
 class PBRMaterial;
 }
 
+// The start-up's step after the scene imports: every animation of TransformAnimationSignature
+// loops (play mode 1) and plays; the camera sequence then sets its flights back to playing once.
+void playAllAnimationsInALoop();
+
 class DemoStartUp {
 public:
     DemoStartUp();
