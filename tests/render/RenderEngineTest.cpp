@@ -28,6 +28,7 @@ using ZORVA::Engine::RenderCommand;
 using ZORVA::Engine::RenderEngine;
 using ZORVA::Testing::framebufferAttachment;
 using ZORVA::Testing::framebufferDrawBuffers;
+using ZORVA::Testing::integerState;
 using ZORVA::Testing::readTexel;
 using ZORVA::Testing::textureLevelSize;
 using ::testing::ElementsAre;
@@ -333,9 +334,7 @@ TEST_F(RenderSkyboxTest, GBufferGetsItsAttachmentsBackAndTheLightingTargetLetsTh
     engine->renderSkybox();
 
     const ZORVA::Engine::DeferredRenderTarget& gBuffer = *engine->gBuffer;
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), gBuffer.framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_FRAMEBUFFER_BINDING)), gBuffer.framebuffer);
     EXPECT_EQ(framebufferAttachment(gBuffer.framebuffer, GL_COLOR_ATTACHMENT0), gBuffer.gPosition);
     EXPECT_EQ(framebufferAttachment(gBuffer.framebuffer, GL_COLOR_ATTACHMENT4), gBuffer.gLinearDepth);
 
@@ -354,9 +353,7 @@ TEST_F(RenderSkyboxTest, WithoutASkyboxNothingChanges)
 {
     drawSceneAndLightListStart();
     engine->renderSkybox();
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), engine->lightingTarget->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
     EXPECT_EQ(readTexel(engine->lightingTarget->texture1, 12, 6), glm::vec4(0.0f));
     EXPECT_EQ(readTexel(engine->gBuffer->gPosition, 12, 6), glm::vec4(0.0f));
 }
