@@ -42,6 +42,7 @@ using ZORVA::Testing::ColorTarget;
 using ZORVA::Testing::integerState;
 using ZORVA::Testing::PrimitiveCounter;
 using ZORVA::Testing::readTexel;
+using ZORVA::Testing::uniformInt;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -50,13 +51,6 @@ namespace {
 GLint enumValue(GLenum value)
 {
     return static_cast<GLint>(value);
-}
-
-GLint uniformInt(GLuint program, const char* name)
-{
-    GLint value = -12345;
-    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
-    return value;
 }
 
 glm::mat4 uniformMatrix(GLuint program, const char* name)

@@ -31,6 +31,7 @@ using ZORVA::RenderCore::Shader;
 using ZORVA::RenderCore::Skybox;
 using ZORVA::Testing::integerState;
 using ZORVA::Testing::TestFramebuffer;
+using ZORVA::Testing::uniformInt;
 
 namespace {
 
@@ -46,13 +47,6 @@ void expectNear(const glm::vec4& actual, const glm::vec4& expected, float tolera
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i << " of " << ::testing::PrintToString(actual);
     }
-}
-
-GLint uniform(GLuint program, const char* name)
-{
-    GLint value = -1;
-    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
-    return value;
 }
 
 // The lighting target's four draw buffers during the skybox step (unused image, lighting
@@ -179,13 +173,13 @@ TEST_F(SkyboxTest, MaterialProgramsGetTheCubeMapUniformsAndNoTexture)
     pbr->use();
     const Skybox plain(glm::vec3(0.3f));
     plain.applyToShader(pbr);
-    EXPECT_EQ(uniform(pbr->program, "useSkyboxTexture"), 0);
+    EXPECT_EQ(uniformInt(pbr->program, "useSkyboxTexture"), 0);
 
     const Skybox textured("test-sky", writeFaces());
     glUniform1i(glGetUniformLocation(pbr->program, "skyboxTexture"), 3);
     textured.applyToShader(pbr);
-    EXPECT_EQ(uniform(pbr->program, "useSkyboxTexture"), 1);
-    EXPECT_EQ(uniform(pbr->program, "skyboxTexture"), 12);
+    EXPECT_EQ(uniformInt(pbr->program, "useSkyboxTexture"), 1);
+    EXPECT_EQ(uniformInt(pbr->program, "skyboxTexture"), 12);
     GLint cubeMap = -1;
     glGetIntegeri_v(GL_TEXTURE_BINDING_CUBE_MAP, 12, &cubeMap);
     EXPECT_EQ(cubeMap, 0);

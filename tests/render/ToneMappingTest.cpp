@@ -24,6 +24,7 @@ using ZORVA::Testing::readLevelTexel;
 using ZORVA::Testing::readTexel;
 using ZORVA::Testing::textureLevelSize;
 using ZORVA::Testing::textureParameter;
+using ZORVA::Testing::uniformInt;
 
 namespace {
 
@@ -31,13 +32,6 @@ namespace {
 float luminanceOf(const glm::vec3& colour)
 {
     return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f));
-}
-
-GLint uniformInt(GLuint program, const char* name)
-{
-    GLint value = -12345;
-    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
-    return value;
 }
 
 class ToneMappingTest : public ZORVA::Testing::PostProcessingTest {

@@ -153,6 +153,13 @@ void main() { fragColor = color; }
 )");
 }
 
+GLint uniformInt(GLuint program, const char* name)
+{
+    GLint value = -12345;
+    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
+    return value;
+}
+
 bool vertexAttributeEnabled(GLuint vertexArray, GLuint location)
 {
     GLint enabled = 0;

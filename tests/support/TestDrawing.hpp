@@ -55,6 +55,9 @@ public:
 // Positions (attribute 0) under the uniform "transform", every fragment the uniform "color".
 TestProgram flatColorProgram();
 
+// The value of an int (or bool, or sampler) uniform of a linked program.
+gl::GLint uniformInt(gl::GLuint program, const char* name);
+
 // Whether attribute `location` of a vertex array is enabled.
 bool vertexAttributeEnabled(gl::GLuint vertexArray, gl::GLuint location);
 
