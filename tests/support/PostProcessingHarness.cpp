@@ -80,14 +80,6 @@ std::vector<glm::vec4> readLevel(GLuint texture, GLint level)
     return texels;
 }
 
-glm::vec4 readLevelTexel(GLuint texture, GLint level, int x, int y)
-{
-    glm::vec4 value(0.0f);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTextureSubImage(texture, level, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), glm::value_ptr(value));
-    return value;
-}
-
 bool allFinite(const std::vector<glm::vec4>& texels)
 {
     for (const glm::vec4& texel : texels) {

@@ -45,8 +45,6 @@ void fillGBuffer(const Engine::DeferredRenderTarget& gBuffer, const std::vector<
 
 // Every texel of one level as RGBA floats (absent channels read 0, alpha 1), rows bottom to top.
 std::vector<glm::vec4> readLevel(gl::GLuint texture, gl::GLint level = 0);
-// One texel of one level.
-glm::vec4 readLevelTexel(gl::GLuint texture, gl::GLint level, int x, int y);
 // Whether no channel of any texel is NaN or infinite.
 bool allFinite(const std::vector<glm::vec4>& texels);
 

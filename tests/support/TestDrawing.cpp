@@ -209,11 +209,11 @@ GLint textureParameter(GLuint texture, GLenum name)
     return value;
 }
 
-glm::vec4 readTexel(GLuint texture, int x, int y)
+glm::vec4 readTexel(GLuint texture, int x, int y, GLint level)
 {
     glm::vec4 value(0.0f);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTextureSubImage(texture, 0, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), glm::value_ptr(value));
+    glGetTextureSubImage(texture, level, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), glm::value_ptr(value));
     return value;
 }
 
