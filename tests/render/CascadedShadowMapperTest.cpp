@@ -373,10 +373,8 @@ TEST_F(CascadedShadowMapperTest, ARefitAfterTheCameraAndSunMovedMatchesAFreshFit
         const Mesh& refitted = *mapper->cullingVolumes[i].debugMesh;
         const Mesh& expected = *fresh.cullingVolumes[i].debugMesh;
         EXPECT_EQ(refitted.positions, expected.positions);
-        std::vector<glm::vec3> uploaded(expected.positions.size());
-        glGetNamedBufferSubData(refitted.positionBuffer, 0,
-                                static_cast<GLsizeiptr>(uploaded.size() * sizeof(glm::vec3)), uploaded.data());
-        EXPECT_EQ(uploaded, expected.positions);
+        EXPECT_EQ(ZORVA::Testing::readBufferAs<glm::vec3>(refitted.positionBuffer, expected.positions.size()),
+                  expected.positions);
     }
 }
 

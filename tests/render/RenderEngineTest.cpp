@@ -20,8 +20,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 
-#include <cstring>
-
 using namespace gl;
 using ZORVA::Engine::PostProcessingTarget;
 using ZORVA::Engine::RenderCommand;
@@ -58,10 +56,7 @@ struct ScreenBlock {
 
 ScreenBlock readScreenBlock(GLuint buffer)
 {
-    const std::vector<std::uint8_t> bytes = ZORVA::Testing::readBuffer(buffer, sizeof(ScreenBlock));
-    ScreenBlock block{};
-    std::memcpy(&block, bytes.data(), sizeof(block));
-    return block;
+    return ZORVA::Testing::readBufferAs<ScreenBlock>(buffer, 1)[0];
 }
 
 // The size and sample count every target of the engine should have at width x height.

@@ -8,7 +8,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 using namespace gl;
@@ -39,10 +38,7 @@ void PostProcessingTest::setCamera(const glm::mat4& view, const glm::mat4& proje
 
 glm::ivec2 screenBlockSize(const Engine::RenderEngine& engine)
 {
-    const std::vector<std::uint8_t> bytes = readBuffer(engine.screenBuffer, sizeof(glm::ivec2));
-    glm::ivec2 size(0);
-    std::memcpy(&size, bytes.data(), sizeof(size));
-    return size;
+    return readBufferAs<glm::ivec2>(engine.screenBuffer, 1)[0];
 }
 
 void fillTexture(GLuint texture, const std::vector<glm::vec4>& texels)
