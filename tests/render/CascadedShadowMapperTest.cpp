@@ -530,7 +530,5 @@ TEST_F(CascadedShadowMapperDepthTest, CascadeHoldsTheCastersDepthUnderItAndIsCle
 
     // The list leaves culling on and the engine's own viewport.
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, 16, 16));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, 16, 16));
 }

@@ -440,12 +440,9 @@ TEST_F(RenderCommandTest, BindTargetAndViewportCommandsSetTheFramebufferAndViewp
 {
     run(BindTargetCommand{engine->lightingTarget.get()}, ViewportCommand{{2, 3}, {5, 7}});
     EXPECT_EQ(static_cast<GLuint>(integerState(GL_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(2, 3, 5, 7));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(2, 3, 5, 7));
     run(ResetViewportCommand{});
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, 16, 16));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, 16, 16));
 }
 
 TEST_F(RenderCommandTest, BlitDepthCopiesIntoTheTargetOrIntoTheWindow)

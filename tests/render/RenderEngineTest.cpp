@@ -225,9 +225,7 @@ TEST_P(RenderEngineResize, RebuildsEveryTargetAndTheScreenBlockAtTheNewSize)
     EXPECT_EQ(glm::ivec2(block.width, block.height), size);
     EXPECT_EQ(block.samples, 1);
     EXPECT_EQ(block.exposureScale, 1.0f);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, size.x, size.y));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, size.x, size.y));
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderEngine, RenderEngineResize, ::testing::ValuesIn(resizeCases),

@@ -317,9 +317,7 @@ TEST_F(ScreenSpaceReflectionsTest, LeavesTheReflectionTargetBoundAndEveryTargetA
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 0);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, 48, 32));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, 48, 32));
     EXPECT_EQ(ZORVA::Testing::screenBlockSize(*engine), glm::ivec2(48, 32));
     EXPECT_THAT(ZORVA::Testing::framebufferDrawBuffers(engine->reflectionBlurTarget->framebuffer),
                 ElementsAre(GL_COLOR_ATTACHMENT0));

@@ -224,6 +224,13 @@ GLint integerState(GLenum name)
     return value;
 }
 
+std::array<GLint, 4> viewportState()
+{
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    return viewport;
+}
+
 GLuint framebufferAttachment(GLuint framebuffer, GLenum attachment)
 {
     GLint type = 0;

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ glm::vec4 readTexel(gl::GLuint texture, int x, int y, gl::GLint level = 0);
 
 // One integer of the context's state (glGetIntegerv), such as a binding or a mask.
 gl::GLint integerState(gl::GLenum name);
+// The viewport: x, y, width, height.
+std::array<gl::GLint, 4> viewportState();
 
 // The texture or renderbuffer on a framebuffer's attachment; 0 when nothing is attached.
 gl::GLuint framebufferAttachment(gl::GLuint framebuffer, gl::GLenum attachment);
