@@ -8,6 +8,7 @@
 #include "CaseName.hpp"
 #include "GLContext.hpp"
 #include "TemporaryDirectory.hpp"
+#include "TestDrawing.hpp"
 
 #include <glbinding/gl/gl.h>
 
@@ -26,6 +27,7 @@ using ZORVA::Engine::GPUMeshParticleSystem;
 using ZORVA::Engine::MeshParticleComponent;
 using ZORVA::Engine::ParticleSimulationState;
 using ZORVA::Engine::SimpleGPUParticleComponent;
+using ZORVA::Testing::indexedBinding;
 using ZORVA::Testing::readBufferAs;
 
 namespace {
@@ -114,13 +116,6 @@ GLint bufferSize(GLuint buffer)
     GLint size = -1;
     glGetNamedBufferParameteriv(buffer, GL_BUFFER_SIZE, &size);
     return size;
-}
-
-GLuint storageBinding(GLuint index)
-{
-    GLint buffer = 0;
-    glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, index, &buffer);
-    return static_cast<GLuint>(buffer);
 }
 
 std::uint32_t counterValue(GLuint counter)
@@ -334,8 +329,8 @@ TEST_F(GPUMeshParticleSystemTest, AgesTravelThroughTheAlternatingBuffers)
         }
         GPUMeshParticleSystem::simulate(state, particles);
 
-        EXPECT_EQ(storageBinding(2), state.particleBuffers[readsSecond ? 1 : 0]) << "frame " << frame;
-        EXPECT_EQ(storageBinding(3), state.particleBuffers[readsSecond ? 0 : 1]) << "frame " << frame;
+        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 2), state.particleBuffers[readsSecond ? 1 : 0]) << "frame " << frame;
+        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 3), state.particleBuffers[readsSecond ? 0 : 1]) << "frame " << frame;
         EXPECT_EQ(state.pingPong, !readsSecond) << "frame " << frame;
         ASSERT_EQ(particles.liveCount, 4u) << "frame " << frame;
         const auto written = sortedById(readBufferAs<TestParticle>(state.particleBuffers[readsSecond ? 0 : 1], 4));

@@ -26,6 +26,7 @@ using ZORVA::Engine::RenderCommand;
 using ZORVA::Engine::RenderEngine;
 using ZORVA::Testing::framebufferAttachment;
 using ZORVA::Testing::framebufferDrawBuffers;
+using ZORVA::Testing::indexedBinding;
 using ZORVA::Testing::integerState;
 using ZORVA::Testing::readTexel;
 using ZORVA::Testing::textureLevelSize;
@@ -38,13 +39,6 @@ GLint64 bufferParameter(GLuint buffer, GLenum name)
     GLint64 value = 0;
     glGetNamedBufferParameteri64v(buffer, name, &value);
     return value;
-}
-
-GLuint indexedBinding(GLenum binding, GLuint index)
-{
-    GLint value = 0;
-    glGetIntegeri_v(binding, index, &value);
-    return static_cast<GLuint>(value);
 }
 
 struct ScreenBlock {

@@ -231,6 +231,13 @@ std::array<GLint, 4> viewportState()
     return viewport;
 }
 
+GLuint indexedBinding(GLenum binding, GLuint index)
+{
+    GLint value = 0;
+    glGetIntegeri_v(binding, index, &value);
+    return static_cast<GLuint>(value);
+}
+
 GLuint framebufferAttachment(GLuint framebuffer, GLenum attachment)
 {
     GLint type = 0;

@@ -80,6 +80,9 @@ glm::vec4 readTexel(gl::GLuint texture, int x, int y, gl::GLint level = 0);
 gl::GLint integerState(gl::GLenum name);
 // The viewport: x, y, width, height.
 std::array<gl::GLint, 4> viewportState();
+// The object bound at one index of an indexed binding (a uniform or storage buffer binding point,
+// an image unit).
+gl::GLuint indexedBinding(gl::GLenum binding, gl::GLuint index);
 
 // The texture or renderbuffer on a framebuffer's attachment; 0 when nothing is attached.
 gl::GLuint framebufferAttachment(gl::GLuint framebuffer, gl::GLenum attachment);
