@@ -255,11 +255,8 @@ protected:
     // The depth of every pixel of a framebuffer's depth buffer (0: the window's back buffer).
     static std::vector<float> depthOf(GLuint framebuffer)
     {
-        std::vector<float> depth(static_cast<std::size_t>(width) * height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-        return depth;
+        return ZORVA::Testing::readPixelsDepth(0, 0, width, height);
     }
 
     std::unique_ptr<RenderEngine> engine;

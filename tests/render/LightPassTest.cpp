@@ -83,11 +83,8 @@ protected:
     // The lighting target's stencil, rows bottom to top.
     std::vector<std::uint8_t> stencil() const
     {
-        std::vector<std::uint8_t> values(static_cast<std::size_t>(size * size));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, engine->lightingTarget->framebuffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size, size, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, values.data());
-        return values;
+        return ZORVA::Testing::readPixelsStencil(0, 0, size, size);
     }
 
     std::uint8_t stencilAt(int x, int y) const { return stencil()[static_cast<std::size_t>(y * size + x)]; }

@@ -456,9 +456,7 @@ TEST_F(RenderCommandTest, BlitDepthCopiesIntoTheTargetOrIntoTheWindow)
     EXPECT_EQ(static_cast<GLuint>(integerState(GL_READ_FRAMEBUFFER_BINDING)), engine->gBuffer->framebuffer);
     EXPECT_EQ(static_cast<GLuint>(integerState(GL_DRAW_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, engine->lightingTarget->framebuffer);
-    float depth = 0.0f;
-    glReadPixels(15, 15, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_FLOAT_EQ(depth, 0.25f);
+    EXPECT_FLOAT_EQ(ZORVA::Testing::readPixelsDepth(15, 15, 1, 1)[0], 0.25f);
 
     run(BlitDepthCommand{engine->gBuffer.get(), nullptr});
     EXPECT_EQ(static_cast<GLuint>(integerState(GL_READ_FRAMEBUFFER_BINDING)), engine->gBuffer->framebuffer);
@@ -502,13 +500,8 @@ TEST_P(ClearTest, ClearsExactlyTheFlaggedBuffers)
 
     run(GetParam().command);
     EXPECT_EQ(target.pixel(0, 2, 2), GetParam().colourCleared ? glm::vec4(0.25f, 0.0f, 0.0f, 1.0f) : before);
-    float depth = 0.0f;
-    glReadPixels(2, 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_FLOAT_EQ(depth, GetParam().depthCleared ? 1.0f : 0.5f);
-    std::uint8_t stencil = 0;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(2, 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
-    EXPECT_EQ(stencil, GetParam().stencilCleared ? 0 : 3);
+    EXPECT_FLOAT_EQ(ZORVA::Testing::readPixelsDepth(2, 2, 1, 1)[0], GetParam().depthCleared ? 1.0f : 0.5f);
+    EXPECT_EQ(ZORVA::Testing::readPixelsStencil(2, 2, 1, 1)[0], GetParam().stencilCleared ? 0 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderCommand, ClearTest, ::testing::ValuesIn(clearCases), ZORVA::Testing::CaseName());
