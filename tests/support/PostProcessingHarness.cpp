@@ -41,21 +41,6 @@ glm::ivec2 screenBlockSize(const Engine::RenderEngine& engine)
     return readBufferAs<glm::ivec2>(engine.screenBuffer, 1)[0];
 }
 
-void fillTexture(GLuint texture, const std::vector<glm::vec4>& texels)
-{
-    GLint width = 0;
-    GLint height = 0;
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::vector<glm::vec4> data = texels.size() == 1 ? std::vector<glm::vec4>(count, texels[0]) : texels;
-    if (data.size() != count) {
-        throw std::invalid_argument("fillTexture: texel count does not match the texture's size.");
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTextureSubImage2D(texture, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, data.data());
-}
-
 void fillGBuffer(const Engine::DeferredRenderTarget& gBuffer, const std::vector<GBufferPixel>& pixels)
 {
     const GBufferTexels texels = gBufferTexels(pixels);
