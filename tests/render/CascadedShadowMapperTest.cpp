@@ -486,10 +486,7 @@ protected:
 
     float depthAt(std::size_t cascade, int x, int y) const
     {
-        float value = -1.0f;
-        glGetTextureSubImage(mapper->shadowMaps[cascade]->depthTexture, 0, x, y, 0, 1, 1, 1, GL_DEPTH_COMPONENT,
-                             GL_FLOAT, sizeof(value), &value);
-        return value;
+        return ZORVA::Testing::readDepthTexel(mapper->shadowMaps[cascade]->depthTexture, x, y);
     }
 
     ZORVA::Engine::Runtime runtime;

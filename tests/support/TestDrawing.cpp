@@ -217,6 +217,13 @@ glm::vec4 readTexel(GLuint texture, int x, int y, GLint level)
     return value;
 }
 
+float readDepthTexel(GLuint texture, int x, int y)
+{
+    float value = -1.0f;
+    glGetTextureSubImage(texture, 0, x, y, 0, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(value), &value);
+    return value;
+}
+
 GLint integerState(GLenum name)
 {
     GLint value = 0;

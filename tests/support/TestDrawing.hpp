@@ -75,6 +75,8 @@ glm::ivec2 textureLevelSize(gl::GLuint texture, gl::GLint level = 0);
 gl::GLint textureParameter(gl::GLuint texture, gl::GLenum name);
 // One texel of a 2D texture's level as RGBA floats (x to the right, y upwards).
 glm::vec4 readTexel(gl::GLuint texture, int x, int y, gl::GLint level = 0);
+// One texel of a depth texture's level 0.
+float readDepthTexel(gl::GLuint texture, int x, int y);
 
 // One integer of the context's state (glGetIntegerv), such as a binding or a mask.
 gl::GLint integerState(gl::GLenum name);
