@@ -24,6 +24,7 @@ using namespace gl;
 using ZORVA::Engine::PostProcessingTarget;
 using ZORVA::Engine::RenderCommand;
 using ZORVA::Engine::RenderEngine;
+using ZORVA::Testing::bufferParameter;
 using ZORVA::Testing::framebufferAttachment;
 using ZORVA::Testing::framebufferDrawBuffers;
 using ZORVA::Testing::indexedBinding;
@@ -33,13 +34,6 @@ using ZORVA::Testing::textureLevelSize;
 using ::testing::ElementsAre;
 
 namespace {
-
-GLint64 bufferParameter(GLuint buffer, GLenum name)
-{
-    GLint64 value = 0;
-    glGetNamedBufferParameteri64v(buffer, name, &value);
-    return value;
-}
 
 struct ScreenBlock {
     std::int32_t width;

@@ -231,6 +231,13 @@ GLint integerState(GLenum name)
     return value;
 }
 
+GLint64 bufferParameter(GLuint buffer, GLenum name)
+{
+    GLint64 value = 0;
+    glGetNamedBufferParameteri64v(buffer, name, &value);
+    return value;
+}
+
 std::array<GLint, 4> viewportState()
 {
     std::array<GLint, 4> viewport{};

@@ -80,6 +80,8 @@ float readDepthTexel(gl::GLuint texture, int x, int y);
 
 // One integer of the context's state (glGetIntegerv), such as a binding or a mask.
 gl::GLint integerState(gl::GLenum name);
+// One parameter of a buffer object (its size, its usage).
+gl::GLint64 bufferParameter(gl::GLuint buffer, gl::GLenum name);
 // The viewport: x, y, width, height.
 std::array<gl::GLint, 4> viewportState();
 // The object bound at one index of an indexed binding (a uniform or storage buffer binding point,
