@@ -237,7 +237,8 @@ protected:
             *engine,
             CameraCommand{glm::mat4(1.0f), glm::perspective(glm::radians(90.0f), 4.0f / 3.0f, 0.1f, 100.0f),
                           glm::vec3(0.0f)},
-            {DrawMaterialCommand{quad.get(), nullptr, glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, -5.0f))}}));
+            {DrawMaterialCommand{quad.get(), nullptr,
+                                 glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, -5.0f))}}));
     }
 
     void TearDown() override

@@ -323,8 +323,10 @@ TEST_F(GPUMeshParticleSystemTest, AgesTravelThroughTheAlternatingBuffers)
         }
         GPUMeshParticleSystem::simulate(state, particles);
 
-        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 2), state.particleBuffers[readsSecond ? 1 : 0]) << "frame " << frame;
-        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 3), state.particleBuffers[readsSecond ? 0 : 1]) << "frame " << frame;
+        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 2), state.particleBuffers[readsSecond ? 1 : 0])
+            << "frame " << frame;
+        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 3), state.particleBuffers[readsSecond ? 0 : 1])
+            << "frame " << frame;
         EXPECT_EQ(state.pingPong, !readsSecond) << "frame " << frame;
         ASSERT_EQ(particles.liveCount, 4u) << "frame " << frame;
         const auto written = sortedById(readBufferAs<TestParticle>(state.particleBuffers[readsSecond ? 0 : 1], 4));
