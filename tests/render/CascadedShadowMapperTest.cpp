@@ -373,10 +373,8 @@ TEST_F(CascadedShadowMapperTest, ARefitAfterTheCameraAndSunMovedMatchesAFreshFit
         const Mesh& refitted = *mapper->cullingVolumes[i].debugMesh;
         const Mesh& expected = *fresh.cullingVolumes[i].debugMesh;
         EXPECT_EQ(refitted.positions, expected.positions);
-        std::vector<glm::vec3> uploaded(expected.positions.size());
-        glGetNamedBufferSubData(refitted.positionBuffer, 0,
-                                static_cast<GLsizeiptr>(uploaded.size() * sizeof(glm::vec3)), uploaded.data());
-        EXPECT_EQ(uploaded, expected.positions);
+        EXPECT_EQ(ZORVA::Testing::readBufferAs<glm::vec3>(refitted.positionBuffer, expected.positions.size()),
+                  expected.positions);
     }
 }
 
@@ -488,10 +486,7 @@ protected:
 
     float depthAt(std::size_t cascade, int x, int y) const
     {
-        float value = -1.0f;
-        glGetTextureSubImage(mapper->shadowMaps[cascade]->depthTexture, 0, x, y, 0, 1, 1, 1, GL_DEPTH_COMPONENT,
-                             GL_FLOAT, sizeof(value), &value);
-        return value;
+        return ZORVA::Testing::readDepthTexel(mapper->shadowMaps[cascade]->depthTexture, x, y);
     }
 
     ZORVA::Engine::Runtime runtime;
@@ -532,7 +527,5 @@ TEST_F(CascadedShadowMapperDepthTest, CascadeHoldsTheCastersDepthUnderItAndIsCle
 
     // The list leaves culling on and the engine's own viewport.
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, 16, 16));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, 16, 16));
 }

@@ -5,6 +5,7 @@
 #include "systems/render-engine/RenderEngine.hpp"
 
 #include "CaseName.hpp"
+#include "FrameLists.hpp"
 #include "GlmPrinters.hpp"
 #include "PostProcessingHarness.hpp"
 #include "TestDrawing.hpp"
@@ -232,17 +233,12 @@ protected:
         engine = std::make_unique<RenderEngine>(width, height);
         quad = std::make_unique<ZORVA::RenderCore::Plane>(20.0f, 20.0f);
         using namespace ZORVA::Engine;
-        std::vector<RenderCommand> geometry;
-        geometry.emplace_back(ResetViewportCommand{});
-        geometry.emplace_back(BindTargetCommand{engine->gBuffer.get()});
-        geometry.emplace_back(StateCommand{StateCommand::depthTest, true});
-        geometry.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-        geometry.emplace_back(ClearCommand{true, true, false, false});
-        geometry.emplace_back(CameraCommand{
-            glm::mat4(1.0f), glm::perspective(glm::radians(90.0f), 4.0f / 3.0f, 0.1f, 100.0f), glm::vec3(0.0f)});
-        geometry.emplace_back(DrawMaterialCommand{quad.get(), nullptr,
-                                                  glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, -5.0f))});
-        engine->execute(std::move(geometry));
+        engine->execute(ZORVA::Testing::geometryList(
+            *engine,
+            CameraCommand{glm::mat4(1.0f), glm::perspective(glm::radians(90.0f), 4.0f / 3.0f, 0.1f, 100.0f),
+                          glm::vec3(0.0f)},
+            {DrawMaterialCommand{quad.get(), nullptr,
+                                 glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, -5.0f))}}));
     }
 
     void TearDown() override
@@ -255,11 +251,8 @@ protected:
     // The depth of every pixel of a framebuffer's depth buffer (0: the window's back buffer).
     static std::vector<float> depthOf(GLuint framebuffer)
     {
-        std::vector<float> depth(static_cast<std::size_t>(width) * height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-        return depth;
+        return ZORVA::Testing::readPixelsDepth(0, 0, width, height);
     }
 
     std::unique_ptr<RenderEngine> engine;

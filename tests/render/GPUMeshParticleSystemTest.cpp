@@ -8,6 +8,7 @@
 #include "CaseName.hpp"
 #include "GLContext.hpp"
 #include "TemporaryDirectory.hpp"
+#include "TestDrawing.hpp"
 
 #include <glbinding/gl/gl.h>
 
@@ -26,6 +27,8 @@ using ZORVA::Engine::GPUMeshParticleSystem;
 using ZORVA::Engine::MeshParticleComponent;
 using ZORVA::Engine::ParticleSimulationState;
 using ZORVA::Engine::SimpleGPUParticleComponent;
+using ZORVA::Testing::bufferParameter;
+using ZORVA::Testing::indexedBinding;
 using ZORVA::Testing::readBufferAs;
 
 namespace {
@@ -109,20 +112,6 @@ struct Probe {
     std::uint32_t spawnCount;
 };
 
-GLint bufferSize(GLuint buffer)
-{
-    GLint size = -1;
-    glGetNamedBufferParameteriv(buffer, GL_BUFFER_SIZE, &size);
-    return size;
-}
-
-GLuint storageBinding(GLuint index)
-{
-    GLint buffer = 0;
-    glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, index, &buffer);
-    return static_cast<GLuint>(buffer);
-}
-
 std::uint32_t counterValue(GLuint counter)
 {
     return readBufferAs<std::uint32_t>(counter, 1)[0];
@@ -161,15 +150,15 @@ TEST_F(GPUMeshParticleSystemTest, StateBuffersStartZeroedAtTheirSizes)
     EXPECT_FALSE(state.pingPong);
     EXPECT_EQ(state.computeShader, sameFile.computeShader);
     for (const GLuint buffer : state.particleBuffers) {
-        ASSERT_EQ(bufferSize(buffer), 1000 * 32);
+        ASSERT_EQ(bufferParameter(buffer, GL_BUFFER_SIZE), 1000 * 32);
         const std::vector<std::uint32_t> words = readBufferAs<std::uint32_t>(buffer, 1000 * 8);
         EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](std::uint32_t word) { return word == 0; }));
     }
     for (const GLuint counter : state.counterBuffers) {
-        ASSERT_EQ(bufferSize(counter), 4);
+        ASSERT_EQ(bufferParameter(counter, GL_BUFFER_SIZE), 4);
         EXPECT_EQ(counterValue(counter), 0u);
     }
-    EXPECT_EQ(bufferSize(state.readbackBuffer), 4);
+    EXPECT_EQ(bufferParameter(state.readbackBuffer, GL_BUFFER_SIZE), 4);
     for (const GLint location : {state.lastCountLocation, state.maxCountLocation, state.deltaTimeLocation,
                                  state.spawnCountLocation, state.originTransformationLocation,
                                  state.invocationCountLocation}) {
@@ -194,7 +183,7 @@ TEST_F(GPUMeshParticleSystemTest, ComponentsDeleteEveryBufferTheyMade)
         EXPECT_EQ(particles.liveCount, 0u);
         EXPECT_EQ(particles.mesh, nullptr);
         EXPECT_EQ(particles.material, nullptr);
-        EXPECT_EQ(bufferSize(particles.transformBuffer), 64 * 64);
+        EXPECT_EQ(bufferParameter(particles.transformBuffer, GL_BUFFER_SIZE), 64 * 64);
         GLint usage = 0;
         glGetNamedBufferParameteriv(particles.transformBuffer, GL_BUFFER_USAGE, &usage);
         EXPECT_EQ(static_cast<GLenum>(usage), GL_DYNAMIC_DRAW);
@@ -334,8 +323,10 @@ TEST_F(GPUMeshParticleSystemTest, AgesTravelThroughTheAlternatingBuffers)
         }
         GPUMeshParticleSystem::simulate(state, particles);
 
-        EXPECT_EQ(storageBinding(2), state.particleBuffers[readsSecond ? 1 : 0]) << "frame " << frame;
-        EXPECT_EQ(storageBinding(3), state.particleBuffers[readsSecond ? 0 : 1]) << "frame " << frame;
+        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 2), state.particleBuffers[readsSecond ? 1 : 0])
+            << "frame " << frame;
+        EXPECT_EQ(indexedBinding(GL_SHADER_STORAGE_BUFFER_BINDING, 3), state.particleBuffers[readsSecond ? 0 : 1])
+            << "frame " << frame;
         EXPECT_EQ(state.pingPong, !readsSecond) << "frame " << frame;
         ASSERT_EQ(particles.liveCount, 4u) << "frame " << frame;
         const auto written = sortedById(readBufferAs<TestParticle>(state.particleBuffers[readsSecond ? 0 : 1], 4));

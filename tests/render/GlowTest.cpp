@@ -100,9 +100,7 @@ TEST_F(GlowTest, LeavesTheHdrTargetBoundAtFullSizeWithBlendingOffAndTheGlowTarge
     EXPECT_EQ(static_cast<GLuint>(ZORVA::Testing::integerState(GL_FRAMEBUFFER_BINDING)), engine->hdrTarget->framebuffer);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, width, height));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, width, height));
     EXPECT_EQ(engine->width, width);
     EXPECT_EQ(engine->height, height);
     EXPECT_EQ(ZORVA::Testing::screenBlockSize(*engine), glm::ivec2(width, height));

@@ -31,6 +31,7 @@ using namespace gl;
 using namespace ZORVA::Engine;
 using ZORVA::RenderCore::Cascade;
 using ZORVA::RenderCore::PointLight;
+using ZORVA::Testing::integerState;
 using ZORVA::Testing::readTexel;
 
 namespace {
@@ -41,13 +42,6 @@ constexpr float pi = 3.14159265f;
 glm::mat4 volume(const glm::vec3& centre, float radius)
 {
     return glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(radius));
-}
-
-GLint integer(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
 }
 
 // A 32 x 32 engine whose camera sits at the origin looking down -Z with a 90 degree field of view,
@@ -89,11 +83,8 @@ protected:
     // The lighting target's stencil, rows bottom to top.
     std::vector<std::uint8_t> stencil() const
     {
-        std::vector<std::uint8_t> values(static_cast<std::size_t>(size * size));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, engine->lightingTarget->framebuffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size, size, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, values.data());
-        return values;
+        return ZORVA::Testing::readPixelsStencil(0, 0, size, size);
     }
 
     std::uint8_t stencilAt(int x, int y) const { return stencil()[static_cast<std::size_t>(y * size + x)]; }
@@ -245,9 +236,9 @@ TEST_F(LightPassTest, PointLightDrawsTwiceAndLeavesDepthTestCullingAndNoStencil)
 
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
-    EXPECT_EQ(integer(GL_CULL_FACE_MODE), static_cast<GLint>(GL_BACK));
+    EXPECT_EQ(integerState(GL_CULL_FACE_MODE), static_cast<GLint>(GL_BACK));
     EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_FALSE);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), engine->pointLightShader.program);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_CURRENT_PROGRAM)), engine->pointLightShader.program);
     GLint debugVolumes = -1;
     glGetUniformiv(engine->pointLightShader.program, engine->pointLightShader.debugLightVolumesLocation, &debugVolumes);
     EXPECT_EQ(debugVolumes, 0);
@@ -342,7 +333,7 @@ TEST_F(DirectionalLightPassTest, SamplesTheCascadesOnUnitsFiveToEightUpToTheirEn
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_FALSE);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), shader.program);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_CURRENT_PROGRAM)), shader.program);
     EXPECT_GT(lit(16, 16).r, 0.0f);
 }
 
@@ -377,5 +368,5 @@ TEST_F(DirectionalLightPassTest, MoreThanFourCascadesOrACascadeWithoutAMapIsRefu
     DirectionalLightCommand withoutMap = sunCommand();
     withoutMap.cascades[2].shadowMap = nullptr;
     EXPECT_THROW(engine->execute({withoutMap}), std::invalid_argument);
-    EXPECT_EQ(integer(GL_DEBUG_GROUP_STACK_DEPTH), 1);
+    EXPECT_EQ(integerState(GL_DEBUG_GROUP_STACK_DEPTH), 1);
 }

@@ -4,6 +4,7 @@
 
 #include "systems/render-engine/RenderEngine.hpp"
 
+#include "FrameLists.hpp"
 #include "PostProcessingHarness.hpp"
 #include "TestDrawing.hpp"
 
@@ -51,17 +52,12 @@ protected:
             glowing->emission = glm::vec3(50.0f, 20.0f, 5.0f);
         }
         using namespace ZORVA::Engine;
-        std::vector<RenderCommand> geometry;
-        geometry.emplace_back(BindTargetCommand{engine->gBuffer.get()});
-        geometry.emplace_back(StateCommand{StateCommand::depthTest, true});
-        geometry.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-        geometry.emplace_back(ClearCommand{true, true, false, false});
-        geometry.emplace_back(CameraCommand{view, projection, glm::vec3(glm::inverse(view)[3])});
-        geometry.emplace_back(DrawMaterialCommand{
-            floor.get(), mirror.get(), glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))});
-        geometry.emplace_back(
-            DrawMaterialCommand{block.get(), glowing.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, -6.0f))});
-        engine->execute(std::move(geometry));
+        engine->execute(ZORVA::Testing::geometryList(
+            *engine, CameraCommand{view, projection, glm::vec3(glm::inverse(view)[3])},
+            {DrawMaterialCommand{floor.get(), mirror.get(),
+                                 glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))},
+             DrawMaterialCommand{block.get(), glowing.get(),
+                                 glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, -6.0f))}}));
     }
 
     // One texel of level 0 of a texture.

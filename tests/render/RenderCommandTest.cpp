@@ -39,30 +39,18 @@ using ZORVA::RenderCore::Plane;
 using ZORVA::RenderCore::Shader;
 using ZORVA::RenderCore::ShadowMap;
 using ZORVA::Testing::ColorTarget;
+using ZORVA::Testing::integerState;
 using ZORVA::Testing::PrimitiveCounter;
 using ZORVA::Testing::readTexel;
+using ZORVA::Testing::uniformInt;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace {
 
-GLint integer(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 GLint enumValue(GLenum value)
 {
     return static_cast<GLint>(value);
-}
-
-GLint uniformInt(GLuint program, const char* name)
-{
-    GLint value = -12345;
-    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
-    return value;
 }
 
 glm::mat4 uniformMatrix(GLuint program, const char* name)
@@ -139,17 +127,17 @@ TEST_F(RenderCommandTest, UseShaderSkipsTheSwitchWhenItIsCurrentAndSwitchesAfter
     Shader& shader = engine->solidColorShader;
     run(UseShaderCommand{&shader});
     EXPECT_EQ(engine->currentShader, &shader);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), shader.program);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_CURRENT_PROGRAM)), shader.program);
 
     // Unbound behind the engine's back: a skipped command leaves it unbound.
     glUseProgram(0);
     run(UseShaderCommand{&shader});
-    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(integerState(GL_CURRENT_PROGRAM), 0);
 
     // A fixed pass makes another program current: the command switches back.
     engine->glowShader.use();
     run(UseShaderCommand{&shader});
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), shader.program);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_CURRENT_PROGRAM)), shader.program);
     EXPECT_EQ(Shader::currentProgram, static_cast<std::int64_t>(shader.program));
 }
 
@@ -363,7 +351,7 @@ TEST_F(InstancedDrawTest, WritesTheMatricesDrawsEachInstanceAndResetsTheUniforms
     GLint binding = 0;
     glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, 0, &binding);
     EXPECT_EQ(static_cast<GLuint>(binding), engine->instanceBuffer);
-    EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
+    EXPECT_EQ(integerState(GL_VERTEX_ARRAY_BINDING), 0);
 
     // Depth 0.5 (z = 0) where an instance is, 1 elsewhere.
     EXPECT_FLOAT_EQ(depthAt(4, 4), 0.5f);
@@ -451,13 +439,10 @@ INSTANTIATE_TEST_SUITE_P(RenderCommand, ParticleDrawTest, ::testing::ValuesIn(pa
 TEST_F(RenderCommandTest, BindTargetAndViewportCommandsSetTheFramebufferAndViewport)
 {
     run(BindTargetCommand{engine->lightingTarget.get()}, ViewportCommand{{2, 3}, {5, 7}});
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(2, 3, 5, 7));
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(2, 3, 5, 7));
     run(ResetViewportCommand{});
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, 16, 16));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, 16, 16));
 }
 
 TEST_F(RenderCommandTest, BlitDepthCopiesIntoTheTargetOrIntoTheWindow)
@@ -468,16 +453,14 @@ TEST_F(RenderCommandTest, BlitDepthCopiesIntoTheTargetOrIntoTheWindow)
     glClearDepth(1.0);
 
     run(BlitDepthCommand{engine->gBuffer.get(), engine->lightingTarget.get()});
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_READ_FRAMEBUFFER_BINDING)), engine->gBuffer->framebuffer);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_DRAW_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_READ_FRAMEBUFFER_BINDING)), engine->gBuffer->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_DRAW_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, engine->lightingTarget->framebuffer);
-    float depth = 0.0f;
-    glReadPixels(15, 15, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_FLOAT_EQ(depth, 0.25f);
+    EXPECT_FLOAT_EQ(ZORVA::Testing::readPixelsDepth(15, 15, 1, 1)[0], 0.25f);
 
     run(BlitDepthCommand{engine->gBuffer.get(), nullptr});
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_READ_FRAMEBUFFER_BINDING)), engine->gBuffer->framebuffer);
-    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_READ_FRAMEBUFFER_BINDING)), engine->gBuffer->framebuffer);
+    EXPECT_EQ(integerState(GL_DRAW_FRAMEBUFFER_BINDING), 0);
 }
 
 namespace {
@@ -517,13 +500,8 @@ TEST_P(ClearTest, ClearsExactlyTheFlaggedBuffers)
 
     run(GetParam().command);
     EXPECT_EQ(target.pixel(0, 2, 2), GetParam().colourCleared ? glm::vec4(0.25f, 0.0f, 0.0f, 1.0f) : before);
-    float depth = 0.0f;
-    glReadPixels(2, 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_FLOAT_EQ(depth, GetParam().depthCleared ? 1.0f : 0.5f);
-    std::uint8_t stencil = 0;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(2, 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
-    EXPECT_EQ(stencil, GetParam().stencilCleared ? 0 : 3);
+    EXPECT_FLOAT_EQ(ZORVA::Testing::readPixelsDepth(2, 2, 1, 1)[0], GetParam().depthCleared ? 1.0f : 0.5f);
+    EXPECT_EQ(ZORVA::Testing::readPixelsStencil(2, 2, 1, 1)[0], GetParam().stencilCleared ? 0 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderCommand, ClearTest, ::testing::ValuesIn(clearCases), ZORVA::Testing::CaseName());
@@ -542,7 +520,7 @@ TEST_F(RenderCommandTest, CameraCommandWritesTheCameraBlockWithAZeroPadding)
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.5f, 0.1f, 500.0f);
     run(CameraCommand{view, projection, glm::vec3(1, 2, 3)});
 
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_UNIFORM_BUFFER_BINDING)), 0u);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_UNIFORM_BUFFER_BINDING)), 0u);
     GLint binding = 0;
     glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 1, &binding);
     EXPECT_EQ(static_cast<GLuint>(binding), engine->cameraBuffer);
@@ -564,7 +542,7 @@ bool stateOn(int state)
     case StateCommand::depthTest:
         return glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
     case StateCommand::depthWrite:
-        return integer(GL_DEPTH_WRITEMASK) != 0;
+        return integerState(GL_DEPTH_WRITEMASK) != 0;
     case StateCommand::faceCulling:
         return glIsEnabled(GL_CULL_FACE) == GL_TRUE;
     default:
@@ -622,17 +600,17 @@ TEST_F(RenderCommandTest, BlendModeCommandSetsItsFunctionAndEquationAndIgnoresOt
         glBlendFunc(GL_ZERO, GL_DST_COLOR);
         glBlendEquation(GL_MAX);
         run(BlendModeCommand{expected.mode});
-        EXPECT_EQ(integer(GL_BLEND_SRC_RGB), enumValue(expected.source));
-        EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), enumValue(expected.source));
-        EXPECT_EQ(integer(GL_BLEND_DST_RGB), enumValue(expected.destination));
-        EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), enumValue(expected.equation));
+        EXPECT_EQ(integerState(GL_BLEND_SRC_RGB), enumValue(expected.source));
+        EXPECT_EQ(integerState(GL_BLEND_SRC_ALPHA), enumValue(expected.source));
+        EXPECT_EQ(integerState(GL_BLEND_DST_RGB), enumValue(expected.destination));
+        EXPECT_EQ(integerState(GL_BLEND_EQUATION_RGB), enumValue(expected.equation));
     }
     glBlendFunc(GL_ZERO, GL_DST_COLOR);
     glBlendEquation(GL_MAX);
     run(BlendModeCommand{3}, BlendModeCommand{-1});
-    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), enumValue(GL_ZERO));
-    EXPECT_EQ(integer(GL_BLEND_DST_RGB), enumValue(GL_DST_COLOR));
-    EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), enumValue(GL_MAX));
+    EXPECT_EQ(integerState(GL_BLEND_SRC_RGB), enumValue(GL_ZERO));
+    EXPECT_EQ(integerState(GL_BLEND_DST_RGB), enumValue(GL_DST_COLOR));
+    EXPECT_EQ(integerState(GL_BLEND_EQUATION_RGB), enumValue(GL_MAX));
 }
 
 TEST_F(RenderCommandTest, BindTextureBindsOnTheUnitAndPointsTheSamplerThere)
@@ -643,6 +621,6 @@ TEST_F(RenderCommandTest, BindTextureBindsOnTheUnitAndPointsTheSamplerThere)
     GLint bound = 0;
     glGetIntegeri_v(GL_TEXTURE_BINDING_2D, 6, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), texture.id);
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), enumValue(GL_TEXTURE6));
+    EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), enumValue(GL_TEXTURE6));
     EXPECT_EQ(uniformInt(shader.program, "debugTexture"), 6);
 }

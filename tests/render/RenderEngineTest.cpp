@@ -20,33 +20,20 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 
-#include <cstring>
-
 using namespace gl;
 using ZORVA::Engine::PostProcessingTarget;
 using ZORVA::Engine::RenderCommand;
 using ZORVA::Engine::RenderEngine;
+using ZORVA::Testing::bufferParameter;
 using ZORVA::Testing::framebufferAttachment;
 using ZORVA::Testing::framebufferDrawBuffers;
+using ZORVA::Testing::indexedBinding;
+using ZORVA::Testing::integerState;
 using ZORVA::Testing::readTexel;
 using ZORVA::Testing::textureLevelSize;
 using ::testing::ElementsAre;
 
 namespace {
-
-GLint64 bufferParameter(GLuint buffer, GLenum name)
-{
-    GLint64 value = 0;
-    glGetNamedBufferParameteri64v(buffer, name, &value);
-    return value;
-}
-
-GLuint indexedBinding(GLenum binding, GLuint index)
-{
-    GLint value = 0;
-    glGetIntegeri_v(binding, index, &value);
-    return static_cast<GLuint>(value);
-}
 
 struct ScreenBlock {
     std::int32_t width;
@@ -57,10 +44,7 @@ struct ScreenBlock {
 
 ScreenBlock readScreenBlock(GLuint buffer)
 {
-    const std::vector<std::uint8_t> bytes = ZORVA::Testing::readBuffer(buffer, sizeof(ScreenBlock));
-    ScreenBlock block{};
-    std::memcpy(&block, bytes.data(), sizeof(block));
-    return block;
+    return ZORVA::Testing::readBufferAs<ScreenBlock>(buffer, 1)[0];
 }
 
 // The size and sample count every target of the engine should have at width x height.
@@ -229,9 +213,7 @@ TEST_P(RenderEngineResize, RebuildsEveryTargetAndTheScreenBlockAtTheNewSize)
     EXPECT_EQ(glm::ivec2(block.width, block.height), size);
     EXPECT_EQ(block.samples, 1);
     EXPECT_EQ(block.exposureScale, 1.0f);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, size.x, size.y));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, size.x, size.y));
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderEngine, RenderEngineResize, ::testing::ValuesIn(resizeCases),
@@ -333,9 +315,7 @@ TEST_F(RenderSkyboxTest, GBufferGetsItsAttachmentsBackAndTheLightingTargetLetsTh
     engine->renderSkybox();
 
     const ZORVA::Engine::DeferredRenderTarget& gBuffer = *engine->gBuffer;
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), gBuffer.framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_FRAMEBUFFER_BINDING)), gBuffer.framebuffer);
     EXPECT_EQ(framebufferAttachment(gBuffer.framebuffer, GL_COLOR_ATTACHMENT0), gBuffer.gPosition);
     EXPECT_EQ(framebufferAttachment(gBuffer.framebuffer, GL_COLOR_ATTACHMENT4), gBuffer.gLinearDepth);
 
@@ -354,9 +334,7 @@ TEST_F(RenderSkyboxTest, WithoutASkyboxNothingChanges)
 {
     drawSceneAndLightListStart();
     engine->renderSkybox();
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), engine->lightingTarget->framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_FRAMEBUFFER_BINDING)), engine->lightingTarget->framebuffer);
     EXPECT_EQ(readTexel(engine->lightingTarget->texture1, 12, 6), glm::vec4(0.0f));
     EXPECT_EQ(readTexel(engine->gBuffer->gPosition, 12, 6), glm::vec4(0.0f));
 }

@@ -547,13 +547,6 @@ GLuint textureOnUnit(GLenum unit)
     return static_cast<GLuint>(ZORVA::Testing::integerState(GL_TEXTURE_BINDING_2D));
 }
 
-GLuint imageOnUnit(GLuint unit)
-{
-    GLint name = 0;
-    glGetIntegeri_v(GL_IMAGE_BINDING_NAME, unit, &name);
-    return static_cast<GLuint>(name);
-}
-
 } // namespace
 
 TEST_P(PostProcessingChain, WorkingTextureFollowsTheSwitches)
@@ -576,7 +569,7 @@ TEST_P(PostProcessingChain, WorkingTextureFollowsTheSwitches)
     if (chain.fog && chain.withSun) {
         // The fog's input stays on image unit 0 unless the motion blur binds the positions there.
         if (!chain.motionBlur) {
-            EXPECT_EQ(imageOnUnit(0), working);
+            EXPECT_EQ(ZORVA::Testing::indexedBinding(GL_IMAGE_BINDING_NAME, 0), working);
         }
         working = engine.fogTarget->texture1;
     }

@@ -75,13 +75,11 @@ GLuint boundFramebuffer(GLenum binding = GL_FRAMEBUFFER_BINDING)
     return static_cast<GLuint>(framebuffer);
 }
 
-// The one depth value at a pixel of the bound read framebuffer.
+// The depth value at one pixel of a framebuffer.
 float depthAt(GLuint framebuffer, int x, int y)
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    float depth = -1.0f;
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    return depth;
+    return ZORVA::Testing::readPixelsDepth(x, y, 1, 1)[0];
 }
 
 // True when no texture, renderbuffer or framebuffer with a name in 1..64 exists.

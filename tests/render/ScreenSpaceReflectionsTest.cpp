@@ -5,6 +5,7 @@
 #include "systems/render-engine/RenderEngine.hpp"
 
 #include "CaseName.hpp"
+#include "FrameLists.hpp"
 #include "GlmPrinters.hpp"
 #include "PostProcessingHarness.hpp"
 #include "TestDrawing.hpp"
@@ -222,18 +223,12 @@ protected:
         view = glm::lookAt(eye, glm::vec3(0.0f, 0.6f, -6.0f), glm::vec3(0.0f, 1.0f, 0.0f));
 
         using namespace ZORVA::Engine;
-        std::vector<RenderCommand> geometry;
-        geometry.emplace_back(BindTargetCommand{engine->gBuffer.get()});
-        geometry.emplace_back(StateCommand{StateCommand::faceCulling, true});
-        geometry.emplace_back(StateCommand{StateCommand::depthTest, true});
-        geometry.emplace_back(ClearColorCommand{glm::vec4(0.0f)});
-        geometry.emplace_back(ClearCommand{true, true, false, false});
-        geometry.emplace_back(CameraCommand{view, projection, eye});
-        geometry.emplace_back(DrawMaterialCommand{
-            floor.get(), mirror.get(), glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))});
-        geometry.emplace_back(
-            DrawMaterialCommand{block.get(), matte.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, -6.0f))});
-        engine->execute(std::move(geometry));
+        engine->execute(ZORVA::Testing::geometryList(
+            *engine, CameraCommand{view, projection, eye},
+            {DrawMaterialCommand{floor.get(), mirror.get(),
+                                 glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))},
+             DrawMaterialCommand{block.get(), matte.get(),
+                                 glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, -6.0f))}}));
 
         positions = readLevel(engine->gBuffer->gPosition);
         std::vector<glm::vec4> image;
@@ -317,9 +312,7 @@ TEST_F(ScreenSpaceReflectionsTest, LeavesTheReflectionTargetBoundAndEveryTargetA
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(ZORVA::Testing::integerState(GL_DEPTH_WRITEMASK), 0);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_THAT(viewport, ElementsAre(0, 0, 48, 32));
+    EXPECT_THAT(ZORVA::Testing::viewportState(), ElementsAre(0, 0, 48, 32));
     EXPECT_EQ(ZORVA::Testing::screenBlockSize(*engine), glm::ivec2(48, 32));
     EXPECT_THAT(ZORVA::Testing::framebufferDrawBuffers(engine->reflectionBlurTarget->framebuffer),
                 ElementsAre(GL_COLOR_ATTACHMENT0));

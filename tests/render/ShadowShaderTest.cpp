@@ -2,6 +2,7 @@
 
 #include "GLContext.hpp"
 #include "RenderHarness.hpp"
+#include "TestDrawing.hpp"
 
 #include <glbinding/gl/gl.h>
 
@@ -48,9 +49,7 @@ protected:
 
     float depthAt(int x, int y)
     {
-        float value = -1.0f;
-        glGetTextureSubImage(depth, 0, x, y, 0, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(value), &value);
-        return value;
+        return ZORVA::Testing::readDepthTexel(depth, x, y);
     }
 
     GLuint depth = 0;

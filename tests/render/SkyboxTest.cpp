@@ -15,6 +15,7 @@
 #include "GlmPrinters.hpp"
 #include "RenderHarness.hpp"
 #include "TemporaryDirectory.hpp"
+#include "TestDrawing.hpp"
 
 #include <glbinding/gl/gl.h>
 
@@ -28,7 +29,9 @@ using namespace gl;
 using ZORVA::Engine::Resources;
 using ZORVA::RenderCore::Shader;
 using ZORVA::RenderCore::Skybox;
+using ZORVA::Testing::integerState;
 using ZORVA::Testing::TestFramebuffer;
+using ZORVA::Testing::uniformInt;
 
 namespace {
 
@@ -44,20 +47,6 @@ void expectNear(const glm::vec4& actual, const glm::vec4& expected, float tolera
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i << " of " << ::testing::PrintToString(actual);
     }
-}
-
-GLint integer(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-GLint uniform(GLuint program, const char* name)
-{
-    GLint value = -1;
-    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
-    return value;
 }
 
 // The lighting target's four draw buffers during the skybox step (unused image, lighting
@@ -147,7 +136,7 @@ TEST_F(SkyboxTest, CubeMapShowsTheFaceInEachViewDirectionTimesTheBrightness)
     GLint cubeMap = 0;
     glGetIntegeri_v(GL_TEXTURE_BINDING_CUBE_MAP, 12, &cubeMap);
     EXPECT_EQ(static_cast<GLuint>(cubeMap), sky.texture->id);
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), static_cast<GLint>(GL_TEXTURE0));
+    EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), static_cast<GLint>(GL_TEXTURE0));
 }
 
 TEST_F(SkyboxTest, SkyShowsOnlyWhereTheSceneDepthHoldsNoSurface)
@@ -171,10 +160,10 @@ TEST_F(SkyboxTest, DrawLeavesDepthWritesOnLessTheProgramCurrentAndTheCubeBound)
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_GREATER);
     sky.draw();
-    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), static_cast<GLint>(GL_TRUE));
-    EXPECT_EQ(integer(GL_DEPTH_FUNC), static_cast<GLint>(GL_LESS));
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_VERTEX_ARRAY_BINDING)), sky.mesh->vao);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)), sky.shader->program);
+    EXPECT_EQ(integerState(GL_DEPTH_WRITEMASK), static_cast<GLint>(GL_TRUE));
+    EXPECT_EQ(integerState(GL_DEPTH_FUNC), static_cast<GLint>(GL_LESS));
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_VERTEX_ARRAY_BINDING)), sky.mesh->vao);
+    EXPECT_EQ(static_cast<GLuint>(integerState(GL_CURRENT_PROGRAM)), sky.shader->program);
     EXPECT_EQ(Shader::currentProgram, static_cast<std::int64_t>(sky.shader->program));
 }
 
@@ -184,13 +173,13 @@ TEST_F(SkyboxTest, MaterialProgramsGetTheCubeMapUniformsAndNoTexture)
     pbr->use();
     const Skybox plain(glm::vec3(0.3f));
     plain.applyToShader(pbr);
-    EXPECT_EQ(uniform(pbr->program, "useSkyboxTexture"), 0);
+    EXPECT_EQ(uniformInt(pbr->program, "useSkyboxTexture"), 0);
 
     const Skybox textured("test-sky", writeFaces());
     glUniform1i(glGetUniformLocation(pbr->program, "skyboxTexture"), 3);
     textured.applyToShader(pbr);
-    EXPECT_EQ(uniform(pbr->program, "useSkyboxTexture"), 1);
-    EXPECT_EQ(uniform(pbr->program, "skyboxTexture"), 12);
+    EXPECT_EQ(uniformInt(pbr->program, "useSkyboxTexture"), 1);
+    EXPECT_EQ(uniformInt(pbr->program, "skyboxTexture"), 12);
     GLint cubeMap = -1;
     glGetIntegeri_v(GL_TEXTURE_BINDING_CUBE_MAP, 12, &cubeMap);
     EXPECT_EQ(cubeMap, 0);

@@ -20,10 +20,10 @@ using namespace gl;
 using ZORVA::Engine::RenderEngine;
 using ZORVA::Testing::filmic;
 using ZORVA::Testing::readLevel;
-using ZORVA::Testing::readLevelTexel;
 using ZORVA::Testing::readTexel;
 using ZORVA::Testing::textureLevelSize;
 using ZORVA::Testing::textureParameter;
+using ZORVA::Testing::uniformInt;
 
 namespace {
 
@@ -31,13 +31,6 @@ namespace {
 float luminanceOf(const glm::vec3& colour)
 {
     return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f));
-}
-
-GLint uniformInt(GLuint program, const char* name)
-{
-    GLint value = -12345;
-    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
-    return value;
 }
 
 class ToneMappingTest : public ZORVA::Testing::PostProcessingTest {
@@ -109,7 +102,7 @@ TEST_P(ToneMappingAtSize, ConstantImageGivesItsLuminanceAtEveryLevelAndEveryEdge
     EXPECT_EQ(textureParameter(luminance, GL_TEXTURE_MAX_LEVEL), size.topLevel);
     EXPECT_EQ(textureLevelSize(luminance, size.topLevel), glm::ivec2(1, 1));
     const float logLuminance = std::log2(luminanceOf(radiance));
-    const glm::vec4 average = readLevelTexel(luminance, size.topLevel, 0, 0);
+    const glm::vec4 average = readTexel(luminance, 0, 0, size.topLevel);
     EXPECT_NEAR(average.r, logLuminance, 2e-3f);
 
     // Edge pixels show that the work groups cover the whole image, odd sizes included.

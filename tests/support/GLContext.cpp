@@ -177,6 +177,22 @@ std::vector<float> readPixelsRGBA32F(int x, int y, int width, int height)
     return pixels;
 }
 
+std::vector<float> readPixelsDepth(int x, int y, int width, int height)
+{
+    std::vector<float> depth(static_cast<std::size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    return depth;
+}
+
+std::vector<std::uint8_t> readPixelsStencil(int x, int y, int width, int height)
+{
+    std::vector<std::uint8_t> stencil(static_cast<std::size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    return stencil;
+}
+
 std::vector<float> readTextureFloat(GLuint texture, GLint level, GLenum format, int components)
 {
     GLint width = 0;

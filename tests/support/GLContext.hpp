@@ -93,6 +93,9 @@ std::vector<std::uint8_t> readPresentedPixelsRGBA8(SDL_Window* window, int x, in
 std::vector<std::uint8_t> readPixelsRGBA8(int x, int y, int width, int height);
 // RGBA float pixels of the bound read framebuffer.
 std::vector<float> readPixelsRGBA32F(int x, int y, int width, int height);
+// Depth values and stencil values of the bound read framebuffer, rows bottom to top.
+std::vector<float> readPixelsDepth(int x, int y, int width, int height);
+std::vector<std::uint8_t> readPixelsStencil(int x, int y, int width, int height);
 // A texture level as floats with the given format (GL_RGBA, GL_RED, ...).
 std::vector<float> readTextureFloat(gl::GLuint texture, gl::GLint level, gl::GLenum format, int components);
 std::vector<std::uint8_t> readTextureRGBA8(gl::GLuint texture, gl::GLint level);

@@ -8,7 +8,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 using namespace gl;
@@ -39,25 +38,7 @@ void PostProcessingTest::setCamera(const glm::mat4& view, const glm::mat4& proje
 
 glm::ivec2 screenBlockSize(const Engine::RenderEngine& engine)
 {
-    const std::vector<std::uint8_t> bytes = readBuffer(engine.screenBuffer, sizeof(glm::ivec2));
-    glm::ivec2 size(0);
-    std::memcpy(&size, bytes.data(), sizeof(size));
-    return size;
-}
-
-void fillTexture(GLuint texture, const std::vector<glm::vec4>& texels)
-{
-    GLint width = 0;
-    GLint height = 0;
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::vector<glm::vec4> data = texels.size() == 1 ? std::vector<glm::vec4>(count, texels[0]) : texels;
-    if (data.size() != count) {
-        throw std::invalid_argument("fillTexture: texel count does not match the texture's size.");
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTextureSubImage2D(texture, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, data.data());
+    return readBufferAs<glm::ivec2>(engine.screenBuffer, 1)[0];
 }
 
 void fillGBuffer(const Engine::DeferredRenderTarget& gBuffer, const std::vector<GBufferPixel>& pixels)
@@ -78,14 +59,6 @@ std::vector<glm::vec4> readLevel(GLuint texture, GLint level)
         texels[i] = glm::make_vec4(&values[4 * i]);
     }
     return texels;
-}
-
-glm::vec4 readLevelTexel(GLuint texture, GLint level, int x, int y)
-{
-    glm::vec4 value(0.0f);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTextureSubImage(texture, level, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), glm::value_ptr(value));
-    return value;
 }
 
 bool allFinite(const std::vector<glm::vec4>& texels)

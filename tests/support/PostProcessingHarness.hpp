@@ -37,16 +37,12 @@ protected:
 // The width and height the engine's screen block holds.
 glm::ivec2 screenBlockSize(const Engine::RenderEngine& engine);
 
-// Level 0 of a 2D texture from RGBA floats, rows bottom to top; a single value fills every texel.
-void fillTexture(gl::GLuint texture, const std::vector<glm::vec4>& texels);
 // The five G-buffer textures from one value per pixel (rows bottom to top; a single value fills
 // every pixel), in the layout of engine/resources/shaders/README.md.
 void fillGBuffer(const Engine::DeferredRenderTarget& gBuffer, const std::vector<GBufferPixel>& pixels);
 
 // Every texel of one level as RGBA floats (absent channels read 0, alpha 1), rows bottom to top.
 std::vector<glm::vec4> readLevel(gl::GLuint texture, gl::GLint level = 0);
-// One texel of one level.
-glm::vec4 readLevelTexel(gl::GLuint texture, gl::GLint level, int x, int y);
 // Whether no channel of any texel is NaN or infinite.
 bool allFinite(const std::vector<glm::vec4>& texels);
 

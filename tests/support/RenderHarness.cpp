@@ -172,17 +172,27 @@ void UniformBlocks::setCamera(const glm::mat4& view, const glm::mat4& projection
     glNamedBufferSubData(cameraBuffer, 192, 16, glm::value_ptr(padded));
 }
 
+void fillTexture(GLuint texture, const std::vector<glm::vec4>& texels)
+{
+    GLint width = 0;
+    GLint height = 0;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::vector<glm::vec4> data = texels.size() == 1 ? std::vector<glm::vec4>(count, texels[0]) : texels;
+    if (data.size() != count) {
+        throw std::invalid_argument("fillTexture: texel count does not match the texture's size.");
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTextureSubImage2D(texture, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, data.data());
+}
+
 GLuint createFloatTexture(int width, int height, GLenum format, const std::vector<glm::vec4>& texels)
 {
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<glm::vec4> data = texels.size() == 1 ? std::vector<glm::vec4>(count, texels[0]) : texels;
-    if (data.size() != count) {
-        throw std::invalid_argument("createFloatTexture: texel count does not match the size.");
-    }
     GLuint texture = 0;
     glCreateTextures(GL_TEXTURE_2D, 1, &texture);
     glTextureStorage2D(texture, 1, format, width, height);
-    glTextureSubImage2D(texture, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, data.data());
+    fillTexture(texture, texels);
     glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return texture;

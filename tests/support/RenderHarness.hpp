@@ -75,8 +75,9 @@ private:
     gl::GLuint cameraBuffer = 0;
 };
 
-// A 2D texture of the given sized format filled with one value per texel (RGBA floats,
-// width x height, rows bottom to top; a single value fills every texel).
+// Level 0 of a 2D texture from RGBA floats, rows bottom to top; a single value fills every texel.
+void fillTexture(gl::GLuint texture, const std::vector<glm::vec4>& texels);
+// A 2D texture of the given sized format with nearest filtering, filled by fillTexture.
 gl::GLuint createFloatTexture(int width, int height, gl::GLenum format, const std::vector<glm::vec4>& texels);
 
 // One pixel of a G-buffer in the engine's layout (engine/resources/shaders/README.md). The

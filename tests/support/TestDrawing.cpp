@@ -153,6 +153,13 @@ void main() { fragColor = color; }
 )");
 }
 
+GLint uniformInt(GLuint program, const char* name)
+{
+    GLint value = -12345;
+    glGetUniformiv(program, glGetUniformLocation(program, name), &value);
+    return value;
+}
+
 bool vertexAttributeEnabled(GLuint vertexArray, GLuint location)
 {
     GLint enabled = 0;
@@ -202,11 +209,18 @@ GLint textureParameter(GLuint texture, GLenum name)
     return value;
 }
 
-glm::vec4 readTexel(GLuint texture, int x, int y)
+glm::vec4 readTexel(GLuint texture, int x, int y, GLint level)
 {
     glm::vec4 value(0.0f);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTextureSubImage(texture, 0, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), glm::value_ptr(value));
+    glGetTextureSubImage(texture, level, x, y, 0, 1, 1, 1, GL_RGBA, GL_FLOAT, sizeof(value), glm::value_ptr(value));
+    return value;
+}
+
+float readDepthTexel(GLuint texture, int x, int y)
+{
+    float value = -1.0f;
+    glGetTextureSubImage(texture, 0, x, y, 0, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(value), &value);
     return value;
 }
 
@@ -215,6 +229,27 @@ GLint integerState(GLenum name)
     GLint value = 0;
     glGetIntegerv(name, &value);
     return value;
+}
+
+GLint64 bufferParameter(GLuint buffer, GLenum name)
+{
+    GLint64 value = 0;
+    glGetNamedBufferParameteri64v(buffer, name, &value);
+    return value;
+}
+
+std::array<GLint, 4> viewportState()
+{
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    return viewport;
+}
+
+GLuint indexedBinding(GLenum binding, GLuint index)
+{
+    GLint value = 0;
+    glGetIntegeri_v(binding, index, &value);
+    return static_cast<GLuint>(value);
 }
 
 GLuint framebufferAttachment(GLuint framebuffer, GLenum attachment)

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ public:
 // Positions (attribute 0) under the uniform "transform", every fragment the uniform "color".
 TestProgram flatColorProgram();
 
+// The value of an int (or bool, or sampler) uniform of a linked program.
+gl::GLint uniformInt(gl::GLuint program, const char* name);
+
 // Whether attribute `location` of a vertex array is enabled.
 bool vertexAttributeEnabled(gl::GLuint vertexArray, gl::GLuint location);
 
@@ -69,11 +73,20 @@ gl::GLint textureInternalFormat(gl::GLuint texture, gl::GLint level = 0);
 glm::ivec2 textureLevelSize(gl::GLuint texture, gl::GLint level = 0);
 // One parameter of a texture object (a filter, a wrap mode, a level bound).
 gl::GLint textureParameter(gl::GLuint texture, gl::GLenum name);
-// One texel of a 2D texture's level 0 as RGBA floats (x to the right, y upwards).
-glm::vec4 readTexel(gl::GLuint texture, int x, int y);
+// One texel of a 2D texture's level as RGBA floats (x to the right, y upwards).
+glm::vec4 readTexel(gl::GLuint texture, int x, int y, gl::GLint level = 0);
+// One texel of a depth texture's level 0.
+float readDepthTexel(gl::GLuint texture, int x, int y);
 
 // One integer of the context's state (glGetIntegerv), such as a binding or a mask.
 gl::GLint integerState(gl::GLenum name);
+// One parameter of a buffer object (its size, its usage).
+gl::GLint64 bufferParameter(gl::GLuint buffer, gl::GLenum name);
+// The viewport: x, y, width, height.
+std::array<gl::GLint, 4> viewportState();
+// The object bound at one index of an indexed binding (a uniform or storage buffer binding point,
+// an image unit).
+gl::GLuint indexedBinding(gl::GLenum binding, gl::GLuint index);
 
 // The texture or renderbuffer on a framebuffer's attachment; 0 when nothing is attached.
 gl::GLuint framebufferAttachment(gl::GLuint framebuffer, gl::GLenum attachment);
