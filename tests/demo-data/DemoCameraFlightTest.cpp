@@ -4,6 +4,7 @@
 // object and what every light shines on.
 
 #include "DemoScene.hpp"
+#include "DemoStartUp.hpp"
 
 #include "Entity.hpp"
 #include "EntityManager.hpp"
@@ -92,12 +93,7 @@ protected:
 
         // As the demo starts: everything loops and plays, then the flights are set to play once,
         // and every camera takes the window's size.
-        for (Entity* entity : Runtime::getEntityManager().getEntities<TransformAnimationSignature>()->entities) {
-            for (TransformAnimation& animation : entity->component<TransformAnimationComponent>()->animations) {
-                animation.playMode = 1;
-                animation.playing = true;
-            }
-        }
+        playAllAnimationsInALoop();
         for (const auto& [number, tag] : world->tags.cameras) {
             ASSERT_TRUE(tag.camera && tag.animated) << "CAMERA::" << number;
             Entity* camera = Runtime::getEntityManager().getEntity(*tag.camera);
