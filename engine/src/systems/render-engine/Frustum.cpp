@@ -2,8 +2,6 @@
 
 #include "systems/render-engine/meshes/Mesh.hpp"
 
-#include <glbinding/gl/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -93,8 +91,7 @@ void Frustum::fitLightVolume(const glm::vec4* corners, std::size_t count, const 
         return;
     }
     const glm::vec3 ends[] = {pL, pR, pB, pT, pN, pF};
-    std::copy(std::begin(ends), std::end(ends), debugMesh->positions.begin());
-    gl::glNamedBufferSubData(debugMesh->positionBuffer, 0, sizeof(ends), ends);
+    debugMesh->rewritePositions(ends, std::size(ends));
 }
 
 Frustum::~Frustum() = default;

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -51,6 +52,10 @@ public:
     // Copies the vectors into the buffers and rebuilds the vertex array; call it again after
     // the vectors change.
     void uploadBuffers();
+    // Overwrites the positions with as many new ones, on the CPU and in the position buffer, in
+    // place: no allocation, for line meshes refitted every frame. Any other count throws
+    // std::invalid_argument.
+    void rewritePositions(const glm::vec3* first, std::size_t count);
 
     // A Wavefront OBJ file: "v" and "vn" lines, then one "f" line per complete index triple.
     virtual void writeObj(std::string path);

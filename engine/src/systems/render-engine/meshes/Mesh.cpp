@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <numeric>
+#include <stdexcept>
 
 using namespace gl;
 
@@ -141,6 +142,15 @@ void Mesh::uploadBuffers()
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Mesh::rewritePositions(const glm::vec3* first, std::size_t count)
+{
+    if (count != positions.size()) {
+        throw std::invalid_argument("Mesh::rewritePositions needs as many positions as the mesh has.");
+    }
+    std::copy(first, first + count, positions.begin());
+    glNamedBufferSubData(positionBuffer, 0, byteSize(positions), positions.data());
 }
 
 void Mesh::uploadPositionsAndIndices()
