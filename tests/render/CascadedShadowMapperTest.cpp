@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <variant>
@@ -78,6 +79,16 @@ protected:
 
     std::unique_ptr<CascadedShadowMapper> mapper;
 };
+
+// The line mesh holds the same ends as the volume's own, in its positions and on the GPU.
+void expectLinesOf(const Mesh& lines, const Mesh& volumeLines)
+{
+    ASSERT_EQ(volumeLines.positions.size(), 6u);
+    EXPECT_EQ(lines.positions, volumeLines.positions);
+    EXPECT_EQ(ZORVA::Testing::readBufferAs<glm::vec3>(lines.positionBuffer, 6), volumeLines.positions);
+    EXPECT_EQ(ZORVA::Testing::readBufferAs<std::uint32_t>(lines.indexBuffer, 6),
+              ZORVA::Testing::readBufferAs<std::uint32_t>(volumeLines.indexBuffer, 6));
+}
 
 } // namespace
 
@@ -202,10 +213,44 @@ TEST_F(CascadedShadowMapperTest, RenderDebugDrawsEachCullingVolumeInMagentaOnceF
         const auto* wireframe = std::get_if<DrawWireframeCommand>(&list[i]);
         ASSERT_NE(wireframe, nullptr);
         ASSERT_NE(mapper->cullingVolumes[i].debugMesh, nullptr);
-        EXPECT_EQ(wireframe->mesh, mapper->cullingVolumes[i].debugMesh.get());
+        expectLinesOf(*wireframe->mesh, *mapper->cullingVolumes[i].debugMesh);
         EXPECT_EQ(wireframe->model, glm::mat4(1.0f));
         EXPECT_EQ(wireframe->color, glm::vec3(1.0f, 0.0f, 1.0f));
     }
+}
+
+TEST_F(CascadedShadowMapperTest, EachDebugListKeepsTheLinesOfItsOwnFitUntilTheNextShadowList)
+{
+    const DirectionalLight sun = sunAlong(glm::vec3(1.0f, -2.0f, -1.0f));
+    const CameraComponent ahead = makeCamera(10000.0);
+    const CameraComponent aside = makeCamera(10000.0, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    mapper->update(&ahead, &sun);
+    const std::vector<RenderCommand> aheadList = mapper->renderDebug();
+    mapper->update(&aside, &sun);
+    const std::vector<RenderCommand> asideList = mapper->renderDebug();
+
+    // Each list against a fit made for its camera alone: the second fit rewrote the mapper's
+    // volumes in place, but not the lines the first list draws.
+    const struct {
+        const CameraComponent* camera;
+        const std::vector<RenderCommand>* list;
+    } fits[] = {{&ahead, &aheadList}, {&aside, &asideList}};
+    for (const auto& fit : fits) {
+        CascadedShadowMapper alone;
+        alone.update(fit.camera, &sun);
+        ASSERT_EQ(fit.list->size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            expectLinesOf(*std::get<DrawWireframeCommand>((*fit.list)[i]).mesh, *alone.cullingVolumes[i].debugMesh);
+        }
+    }
+    const Mesh* aheadLines = std::get<DrawWireframeCommand>(aheadList[0]).mesh;
+    EXPECT_NE(aheadLines->positions, std::get<DrawWireframeCommand>(asideList[0]).mesh->positions);
+
+    // After the next shadow list the lines are drawn and used again, not made anew.
+    mapper->render();
+    mapper->update(&aside, &sun);
+    EXPECT_EQ(std::get<DrawWireframeCommand>(mapper->renderDebug()[0]).mesh, aheadLines);
 }
 
 namespace {
@@ -295,20 +340,21 @@ TEST_F(CascadedShadowMapperCasterTest, ACasterWithAnEmptyBoxOrWithoutAMeshIsNotR
     EXPECT_EQ(mapper->render().size(), 24u);
 }
 
-TEST_F(CascadedShadowMapperCasterTest, FramesWithoutAnUpdateRegisterNoCastersSoNothingPilesUp)
+TEST_F(CascadedShadowMapperCasterTest, FramesWithoutAnUpdateRegisterNoCastersAndDrawNone)
 {
     const glm::vec3 centre(0.0f, 0.0f, -30.0f);
     add(meshA.get(), centre);
     EXPECT_EQ(mapper->render().size(), 25u);
 
-    // Frames without a sun: the render system goes on registering every caster.
+    // Frames without a sun: the render system goes on registering every caster, and the mesh of
+    // the last fitting's caster may be gone; each map is only cleared.
     for (int frame = 0; frame < 3; ++frame) {
         add(meshA.get(), centre);
         EXPECT_EQ(registered(0, meshA.get()), 1u);
         const std::vector<RenderCommand> list = mapper->render();
-        EXPECT_EQ(list.size(), 25u);
+        EXPECT_EQ(list.size(), 24u);
         EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const RenderCommand& c) {
-                      return std::holds_alternative<DrawInstancedCommand>(c);
+                      return std::holds_alternative<DrawCommand>(c) || std::holds_alternative<DrawInstancedCommand>(c);
                   }),
                   0);
     }
@@ -319,6 +365,20 @@ TEST_F(CascadedShadowMapperCasterTest, FramesWithoutAnUpdateRegisterNoCastersSoN
     add(meshA.get(), centre);
     add(meshA.get(), centre);
     EXPECT_EQ(registered(0, meshA.get()), 2u);
+}
+
+TEST_F(CascadedShadowMapperCasterTest, ADiscardedFitRegistersAndDrawsNoCasterUntilTheNextUpdate)
+{
+    const glm::vec3 centre(0.0f, 0.0f, -30.0f);
+    mapper->discardFit();
+    add(meshA.get(), centre);
+    EXPECT_EQ(registered(0, meshA.get()), 0u);
+    EXPECT_EQ(mapper->render().size(), 24u);
+
+    fit();
+    add(meshA.get(), centre);
+    EXPECT_EQ(registered(0, meshA.get()), 1u);
+    EXPECT_EQ(mapper->render().size(), 25u);
 }
 
 TEST_F(CascadedShadowMapperCasterTest, AMeshThatCastNothingSinceTheFitBeforeLosesItsEntry)
@@ -458,8 +518,11 @@ TEST_F(CascadedShadowMapperCasterTest, MeshRegisteredOnceIsDrawnAndTwiceIsDrawnI
     expectCascadeStart(list, 9, *mapper, 1);
     EXPECT_EQ(mapper->reserveHint, 26u);
 
-    // The hint keeps the largest list; the casters stay registered until the next update.
-    EXPECT_EQ(mapper->render().size(), 26u);
+    // The hint keeps the largest list. The casters stay registered until the next update, but a
+    // list without an update since the last one draws none of them.
+    EXPECT_EQ(mapper->render().size(), 24u);
+    EXPECT_EQ(registered(0, meshB.get()), 2u);
+    EXPECT_EQ(mapper->reserveHint, 26u);
     fit();
     EXPECT_EQ(mapper->render().size(), 24u);
     EXPECT_EQ(mapper->reserveHint, 26u);

@@ -37,6 +37,7 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -283,7 +284,8 @@ TEST_F(RenderSystemTest, BatchesOfOneAreSingleDrawsOfTwoOneInstancedDrawAndEmpti
     EXPECT_TRUE(commandsOf<DrawInstancedMaterialCommand>(list).empty());
     ASSERT_EQ(renderSystem->batches.size(), 2u);
     EXPECT_TRUE(renderSystem->batches.at({mesh.get(), material.get()}).empty());
-    EXPECT_GE(renderSystem->geometryReserve, 100u);
+    // Lists shorter than the hint leave it as it was.
+    EXPECT_EQ(renderSystem->geometryReserve, 100u);
 }
 
 TEST_F(RenderSystemTest, VisualPrimitivesShareTheEntitysBoxAndBatchWithEqualMeshesAndMaterials)
@@ -310,6 +312,31 @@ TEST_F(RenderSystemTest, VisualPrimitivesShareTheEntitysBoxAndBatchWithEqualMesh
     collectFrom(camera);
     EXPECT_EQ(renderSystem->batches.at({mesh.get(), material.get()}).size(), 1u);
     EXPECT_TRUE(renderSystem->batches.at({otherMesh.get(), material.get()}).empty());
+}
+
+TEST_F(RenderSystemTest, VisualPrimitiveWithoutAMeshIsSkipped)
+{
+    const AABB box = unitBox();
+    const auto camera = cameraAt(glm::vec3(0.0f), true);
+    auto visual = placed(glm::vec3(0.0f, 0.0f, -5.0f));
+    visual->add<VisualComponent>();
+    // addPrimitive refuses a null mesh, but the lists are the component's own to change.
+    visual->component<VisualComponent>()->meshes.push_back(nullptr);
+    visual->component<VisualComponent>()->materials.push_back(material);
+    visual->component<VisualComponent>()->addPrimitive(mesh, material);
+    visual->add<AABBComponent>();
+    visual->component<AABBComponent>()->aabb = box;
+    for (const auto& entity : {camera, visual}) {
+        add(entity);
+    }
+    collectFrom(camera);
+
+    EXPECT_EQ(renderSystem->batches.count({nullptr, material.get()}), 0u);
+    EXPECT_EQ(renderSystem->batches.at({mesh.get(), material.get()}).size(), 1u);
+    const auto draws = commandsOf<DrawMaterialCommand>(renderSystem->renderGeometry());
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mesh, mesh.get());
+    renderSystem->process(16000);
 }
 
 TEST_F(RenderSystemTest, NoMaterialMeansTheDefaultAndNoBoxOrAnEmptyOneMeansNeverCulledAndNoShadow)
@@ -517,11 +544,145 @@ TEST_F(RenderSystemTest, DebugListDrawsThePhysicsLinesAndTheCascadeVolumesOfInac
     ASSERT_EQ(list.size(), 8u);
     for (std::size_t i = 3; i < 7; ++i) {
         const DrawWireframeCommand volume = std::get<DrawWireframeCommand>(list[i]);
-        EXPECT_EQ(volume.mesh, renderSystem->shadowMapper->cullingVolumes[i - 3].debugMesh.get());
+        EXPECT_EQ(volume.mesh->positions, renderSystem->shadowMapper->cullingVolumes[i - 3].debugMesh->positions);
         EXPECT_EQ(volume.color, glm::vec3(1.0f, 0.0f, 1.0f));
     }
     EXPECT_EQ(std::get<StateCommand>(list[7]).state, StateCommand::depthTest);
     EXPECT_TRUE(std::get<StateCommand>(list[7]).enabled);
+}
+
+TEST_F(RenderSystemTest, EveryInactiveCameraDrawsTheCascadeVolumesOfItsOwnFit)
+{
+    const auto active = cameraAt(glm::vec3(0.0f), true);
+    const auto ahead = cameraAt(glm::vec3(3.0f, 0.0f, 0.0f), false);
+    auto aside = placed(glm::vec3(-3.0f, 0.0f, 0.0f), glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    aside->add<CameraComponent>(sixtyDegrees, 0.1, 100.0, 64, 48);
+    const auto sun = lit<DirectionalLight>(glm::vec3(0.0f));
+    lightOf(sun).direction = glm::vec4(1.0f, -2.0f, -1.0f, 1.0f);
+    for (const auto& entity : {active, ahead, aside, sun}) {
+        add(entity);
+    }
+    updateTransforms();
+    renderSystem->camera = active.get();
+    renderSystem->sun = sun.get();
+    const std::vector<DrawWireframeCommand> volumes = commandsOf<DrawWireframeCommand>(renderSystem->renderDebugDraw());
+
+    // Four volumes per inactive camera, in camera order, each with the lines of a fit made for
+    // that camera alone; the two cameras look different ways, so their lines differ.
+    ASSERT_EQ(volumes.size(), 8u);
+    const std::shared_ptr<Entity> inactive[] = {ahead, aside};
+    for (std::size_t c = 0; c < 2; ++c) {
+        ZORVA::RenderCore::CascadedShadowMapper alone;
+        alone.update(inactive[c]->component<CameraComponent>(), &lightOf(sun));
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(::testing::Message() << "camera " << c << ", cascade " << i);
+            const Mesh& lines = *volumes[c * 4 + i].mesh;
+            const std::vector<glm::vec3>& expected = alone.cullingVolumes[i].debugMesh->positions;
+            EXPECT_EQ(lines.positions, expected);
+            EXPECT_EQ(ZORVA::Testing::readBufferAs<glm::vec3>(lines.positionBuffer, expected.size()), expected);
+        }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(volumes[i].mesh->positions, volumes[4 + i].mesh->positions) << i;
+    }
+}
+
+namespace {
+
+// The depth that cascade 0 holds under a world point, through the cascade's current matrices.
+float shadowDepthUnder(const RenderSystem& system, const glm::vec3& point)
+{
+    const ZORVA::RenderCore::Cascade& cascade = system.shadowMapper->cascades[0];
+    const glm::vec4 clip = cascade.projection * cascade.view * glm::vec4(point, 1.0f);
+    const glm::vec2 texel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * cascade.resolution;
+    return ZORVA::Testing::readDepthTexel(cascade.shadowMap->depthTexture, static_cast<int>(texel.x),
+                                          static_cast<int>(texel.y));
+}
+
+// The number of caster matrices the shadow mapper holds over all cascades.
+std::size_t registeredCasters(const RenderSystem& system)
+{
+    std::size_t count = 0;
+    for (const auto& cascade : system.shadowMapper->instances) {
+        for (const auto& caster : cascade) {
+            count += caster.second.size();
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(RenderSystemTest, FramesWithoutASunDrawNoCasterSoARemovedOneIsNeverDrawn)
+{
+    const AABB box = unitBox();
+    const auto camera = cameraAt(glm::vec3(0.0f), true);
+    auto sun = lit<DirectionalLight>(glm::vec3(0.0f));
+    lightOf(sun).direction = glm::vec4(0.0f, -1.0f, -0.5f, 1.0f);
+    // The caster's entity is the only owner of its mesh.
+    const glm::vec3 removedAt(0.0f, 0.0f, -10.0f);
+    auto removed = drawn(std::make_shared<Plane>(1.0f, 1.0f), material, removedAt, &box);
+    for (const auto& entity : {camera, sun, removed}) {
+        add(entity);
+    }
+    updateTransforms();
+    renderSystem->process(16000);
+    ASSERT_LT(shadowDepthUnder(*renderSystem, removedAt), 1.0f);
+
+    // The sun goes, then the caster with its mesh. The cascades keep their last fitting, where
+    // the caster still lies, but a frame without a fit draws no caster at all.
+    EntityManager& entities = Runtime::getEntityManager();
+    entities.removeEntity(sun->id);
+    sun.reset();
+    entities.removeEntity(removed->id);
+    removed.reset();
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        renderSystem->process(16000);
+        EXPECT_EQ(shadowDepthUnder(*renderSystem, removedAt), 1.0f);
+    }
+
+    // With a sun again, that frame's casters and no other.
+    const auto back = lit<DirectionalLight>(glm::vec3(0.0f));
+    lightOf(back).direction = glm::vec4(0.0f, -1.0f, -0.5f, 1.0f);
+    const glm::vec3 addedAt(3.0f, 0.0f, -10.0f);
+    const auto added = drawn(mesh, material, addedAt, &box);
+    for (const auto& entity : {back, added}) {
+        add(entity);
+    }
+    updateTransforms();
+    renderSystem->process(16000);
+    EXPECT_LT(shadowDepthUnder(*renderSystem, addedAt), 1.0f);
+    EXPECT_EQ(shadowDepthUnder(*renderSystem, removedAt), 1.0f);
+}
+
+TEST_F(RenderSystemTest, TheDebugListsFitsCastNothingInALaterFrameWithoutASun)
+{
+    const AABB box = unitBox();
+    const auto active = cameraAt(glm::vec3(0.0f), true);
+    // The inactive camera sees the caster too, so the debug list's fit for it takes the caster.
+    const auto inactive = cameraAt(glm::vec3(1.0f, 0.0f, 0.0f), false);
+    auto sun = lit<DirectionalLight>(glm::vec3(0.0f));
+    lightOf(sun).direction = glm::vec4(0.0f, -1.0f, -0.5f, 1.0f);
+    const glm::vec3 casterAt(0.0f, 0.0f, -10.0f);
+    const auto caster = drawn(mesh, material, casterAt, &box);
+    for (const auto& entity : {active, inactive, sun, caster}) {
+        add(entity);
+    }
+    updateTransforms();
+    renderSystem->debugDraw = true;
+    renderSystem->process(16000);
+    // The mapper is left fitted to the inactive camera, whose volumes take the caster.
+    const AABB& casterBox = caster->component<AABBComponent>()->aabb;
+    const auto& volumes = renderSystem->shadowMapper->cullingVolumes;
+    ASSERT_TRUE(std::any_of(volumes.begin(), volumes.end(),
+                            [&casterBox](const ZORVA::RenderCore::Frustum& volume) { return volume.intersects(casterBox); }));
+
+    Runtime::getEntityManager().removeEntity(sun->id);
+    sun.reset();
+    renderSystem->process(16000);
+    EXPECT_EQ(registeredCasters(*renderSystem), 0u);
+    EXPECT_EQ(shadowDepthUnder(*renderSystem, casterAt), 1.0f);
 }
 
 namespace {

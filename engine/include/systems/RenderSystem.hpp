@@ -73,8 +73,9 @@ public:
     void onReloadShaders();
 
     // The steps of a frame, public for the application and the tests. collectInstances fills
-    // the batches (and registers the shadow casters) from this frame's camera; the list builders
-    // read camera, sun, batches and the shadow mapper's cascades.
+    // the batches (and registers the shadow casters) from this frame's camera, skipping entities
+    // and visual primitives without a mesh; the list builders read camera, sun, batches and the
+    // shadow mapper's cascades.
     void collectInstances();
     // True only when the camera has a CameraComponent, the entity a box that bounds something,
     // and the camera's frustum misses that box. An empty box (a mesh without positions) never

@@ -245,7 +245,11 @@ void RenderSystem::collectInstances()
         const RenderCore::AABB* box = boxOf(*entity);
         const std::size_t count = std::min(visual->meshes.size(), visual->materials.size());
         for (std::size_t i = 0; i < count; ++i) {
-            collect(visual->meshes[i].get(), visual->materials[i].get(), model, box, frustum);
+            const RenderCore::Mesh* mesh = visual->meshes[i].get();
+            if (mesh == nullptr) {
+                continue;
+            }
+            collect(mesh, visual->materials[i].get(), model, box, frustum);
         }
     }
 }
@@ -380,6 +384,8 @@ std::vector<RenderCommand> RenderSystem::renderDebugDraw()
             std::vector<RenderCommand> volumes = shadowMapper->renderDebug();
             list.insert(list.end(), std::make_move_iterator(volumes.begin()), std::make_move_iterator(volumes.end()));
         }
+        // These fits are only looked at: a next frame without a sun must not cast into them.
+        shadowMapper->discardFit();
     }
     list.emplace_back(StateCommand{StateCommand::depthTest, true});
     return list;

@@ -7,9 +7,9 @@
 // The render system owns one and, every frame: update() when there is a sun, addInstance() for
 // every drawn entity with a bounding box, then executes render() before any other list; the
 // light list copies `cascades` into its directional-light commands, whose pass samples the maps
-// with these matrices. Its debug list refits with update() per inactive camera and appends
-// renderDebug(). Owns the shadow maps and the depth program, so it lives only while the OpenGL
-// context exists.
+// with these matrices. Its debug list refits with update() per inactive camera, appends
+// renderDebug() after each, then discardFit(). Owns the shadow maps, the depth program and the
+// debug lines, so it lives only while the OpenGL context exists.
 
 #include "systems/render-engine/Cascade.hpp"
 #include "systems/render-engine/Frustum.hpp"
@@ -57,13 +57,19 @@ public:
     // The shadow list: depth test on, culling off (both faces cast); per cascade its map bound
     // and cleared, the depth program, the cascade's camera and viewport, one draw per caster (one
     // instanced draw for a mesh registered twice or more); culling on and the full viewport.
-    // The registered casters stay until the next update.
+    // Only casters registered since this frame's update are drawn: without an update since the
+    // last list, every map is only cleared, so a caster whose mesh has gone since an earlier
+    // fitting is never drawn. The registered casters stay until the next update.
     std::vector<Engine::RenderCommand> render() override;
     // The same list written into `list` in place (the render system keeps its list).
     void render(std::vector<Engine::RenderCommand>& list);
     // The culling volumes' axes as magenta lines, one wireframe command per volume; empty before
-    // the first update.
+    // the first update. Every call until the next render() draws through line meshes of its own,
+    // so the fits of several cameras in one list each keep their lines.
     std::vector<Engine::RenderCommand> renderDebug();
+    // Until the next update, registers no caster and draws none: for fits made only to be looked
+    // at, after the frame's shadow list.
+    void discardFit();
 
     // Fields in declaration order, so destruction releases the casters, the culling volumes, the
     // maps, the program and the cascades in this order.
@@ -76,8 +82,13 @@ public:
     std::size_t reserveHint = 10;                                  // largest shadow list so far
 
 private:
-    // Set by update, cleared by render: casters are registered only in between.
+    // Set by update, cleared by render and discardFit: casters are registered and drawn only in
+    // between.
     bool fittedThisFrame = false;
+    // The lines renderDebug drew since the last render(), the first debugLinesUsed of them;
+    // kept for later calls, so a steady debug list allocates nothing.
+    std::vector<std::unique_ptr<Mesh>> debugLines;
+    std::size_t debugLinesUsed = 0;
 };
 
 } // namespace ZORVA::RenderCore

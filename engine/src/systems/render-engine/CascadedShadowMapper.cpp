@@ -3,6 +3,7 @@
 #include "components/CameraComponent.hpp"
 #include "systems/render-engine/CommandListWriter.hpp"
 #include "systems/render-engine/lights/Light.hpp"
+#include "systems/render-engine/meshes/Mesh.hpp"
 
 #include <glbinding/gl/gl.h>
 
@@ -13,6 +14,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using namespace gl;
 
@@ -134,6 +136,10 @@ void CascadedShadowMapper::render(std::vector<Engine::RenderCommand>& list)
         writer.add(UseShaderCommand{&shadowShader});
         writer.add(CameraCommand{cascade.view, cascade.projection, glm::vec3(0.0f)});
         writer.add(ViewportCommand{glm::ivec2(0), glm::ivec2(cascade.shadowMap->width, cascade.shadowMap->height)});
+        if (!fittedThisFrame) {
+            // The casters of an earlier fitting may name meshes that have gone since.
+            continue;
+        }
         for (const auto& [mesh, models] : instances[i]) {
             if (models.size() < 2) {
                 for (const glm::mat4& model : models) {
@@ -150,6 +156,7 @@ void CascadedShadowMapper::render(std::vector<Engine::RenderCommand>& list)
     writer.add(ResetViewportCommand{});
     reserveHint = std::max(reserveHint, writer.size());
     fittedThisFrame = false;
+    debugLinesUsed = 0;
 }
 
 std::vector<Engine::RenderCommand> CascadedShadowMapper::renderDebug()
@@ -157,9 +164,27 @@ std::vector<Engine::RenderCommand> CascadedShadowMapper::renderDebug()
     std::vector<Engine::RenderCommand> list;
     list.reserve(cullingVolumes.size());
     for (const Frustum& volume : cullingVolumes) {
-        list.emplace_back(Engine::DrawWireframeCommand{volume.debugMesh.get(), glm::mat4(1.0f), debugColour});
+        // A copy of the volume's lines: the next update rewrites the volume's own mesh in place,
+        // before the list that draws these runs.
+        const std::vector<glm::vec3>& ends = volume.debugMesh->positions;
+        if (debugLinesUsed == debugLines.size()) {
+            std::vector<std::pair<glm::vec3, glm::vec3>> lines;
+            for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+                lines.emplace_back(ends[i], ends[i + 1]);
+            }
+            debugLines.push_back(std::make_unique<Mesh>(std::move(lines)));
+        } else {
+            debugLines[debugLinesUsed]->rewritePositions(ends.data(), ends.size());
+        }
+        list.emplace_back(Engine::DrawWireframeCommand{debugLines[debugLinesUsed].get(), glm::mat4(1.0f), debugColour});
+        ++debugLinesUsed;
     }
     return list;
+}
+
+void CascadedShadowMapper::discardFit()
+{
+    fittedThisFrame = false;
 }
 
 } // namespace ZORVA::RenderCore
