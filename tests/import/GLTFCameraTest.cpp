@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace Loader = ZORVA::Engine::GLTFLoader;
 using namespace ZORVA::Testing::Import;
@@ -41,8 +42,9 @@ TEST_F(SceneImport, CameraWithoutAspectOrFarPlaneUsesTheWindowAndAFiniteFarPlane
     SDL_SetWindowSize(glContext->window(), 200, 100);
     document.append("cameras", {{"type", "perspective"}, {"perspective", {{"yfov", 0.8}, {"znear", 0.1}}}});
     document.addNode({{"camera", 0}}, true);
+    const std::string path = write();
 
-    const Entities entities = Loader::loadModel(write());
+    const Entities entities = Loader::loadModel(path);
 
     ASSERT_EQ(entities.size(), 1u);
     const CameraComponent* camera = entities[0]->component<CameraComponent>();
@@ -54,6 +56,57 @@ TEST_F(SceneImport, CameraWithoutAspectOrFarPlaneUsesTheWindowAndAFiniteFarPlane
             EXPECT_TRUE(std::isfinite(camera->projection[column][row]));
         }
     }
+    EXPECT_THAT(log.texts(), IsEmpty());
+
+    // From the model cache, where an absent value reads 0 as well.
+    const Entities again = Loader::loadModel(path);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]->component<CameraComponent>()->projection, camera->projection);
+    EXPECT_THAT(log.texts(), IsEmpty());
+}
+
+TEST_F(SceneImport, ZeroThatTheFileWritesWarnsOnlyForItsOwnCamera)
+{
+    SDL_SetWindowSize(glContext->window(), 200, 100);
+    document.append("cameras",
+                    {{"name", "Loose"}, {"type", "perspective"}, {"perspective", {{"yfov", 0.8}, {"znear", 0.1}}}});
+    document.append("cameras", {{"name", "Zeroed"},
+                                {"type", "perspective"},
+                                {"perspective", {{"yfov", 0.8}, {"znear", 0.1}, {"zfar", 0}, {"aspectRatio", 0}}}});
+    document.addNode({{"name", "A"}, {"camera", 0}}, true);
+    document.addNode({{"name", "B"}, {"camera", 1}}, true);
+    const std::string path = write();
+
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_EQ(entities.size(), 2u);
+    for (const auto& entity : entities) {
+        const CameraComponent* camera = entity->component<CameraComponent>();
+        EXPECT_DOUBLE_EQ(camera->aspect, 2.0);
+        EXPECT_DOUBLE_EQ(camera->zFar, Loader::missingFarPlane);
+    }
+    const std::string zeroed = path + ": camera 1 (\"Zeroed\") has a ";
+    EXPECT_THAT(log.texts(), ElementsAre(zeroed + "\"aspectRatio\" of 0, which glTF does not allow; 2 is used instead.",
+                                         zeroed + "\"zfar\" of 0, which glTF does not allow; 10000 is used instead."));
+}
+
+TEST_F(SceneImport, CachedImportOfARemovedFileStillGivesTheDefaults)
+{
+    SDL_SetWindowSize(glContext->window(), 200, 100);
+    document.append("cameras",
+                    {{"type", "perspective"}, {"perspective", {{"yfov", 0.8}, {"znear", 0.1}, {"zfar", 0}}}});
+    document.addNode({{"camera", 0}}, true);
+    const std::string path = write();
+    ASSERT_EQ(Loader::loadModel(path).size(), 1u);
+    ASSERT_EQ(log.texts().size(), 1u) << "the written 0 warns while the file is there";
+    std::filesystem::remove(path);
+    log.clear();
+
+    // Whether the 0 was written can no longer be read: it counts as absent.
+    const Entities entities = Loader::loadModel(path);
+
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_DOUBLE_EQ(entities[0]->component<CameraComponent>()->zFar, Loader::missingFarPlane);
     EXPECT_THAT(log.texts(), IsEmpty());
 }
 
@@ -98,6 +151,11 @@ TEST_F(SceneImport, CameraValuesThatGLTFForbidsWarnAndTakeTheDefaults)
          "\"yfov\" of 0, which glTF does not allow; 0.7853981633974483 is used instead.", Loader::defaultFieldOfView, 0.1, 100, 1.5},
         {"yfov of a half turn", {{"yfov", 3.5}, {"znear", 0.1}, {"zfar", 100}, {"aspectRatio", 1.5}},
          "\"yfov\" of 3.5, which glTF does not allow; 0.7853981633974483 is used instead.", Loader::defaultFieldOfView, 0.1, 100, 1.5},
+        // tinygltf reads an absent aspect ratio and far plane as 0 too.
+        {"aspectRatio 0", {{"yfov", 0.7}, {"znear", 0.1}, {"zfar", 100}, {"aspectRatio", 0}},
+         "\"aspectRatio\" of 0, which glTF does not allow; 2 is used instead.", 0.7, 0.1, 100, window},
+        {"zfar 0", {{"yfov", 0.7}, {"znear", 0.1}, {"zfar", 0}, {"aspectRatio", 1.5}},
+         "\"zfar\" of 0, which glTF does not allow; 10000 is used instead.", 0.7, 0.1, Loader::missingFarPlane, 1.5},
     };
     SDL_SetWindowSize(glContext->window(), 200, 100);
     for (const Case& test : cases) {
@@ -120,7 +178,16 @@ TEST_F(SceneImport, CameraValuesThatGLTFForbidsWarnAndTakeTheDefaults)
         const glm::vec4 nearer = camera->projection * glm::vec4(0, 0, -(test.zNear * 2.0), 1);
         const glm::vec4 farther = camera->projection * glm::vec4(0, 0, -(test.zNear * 4.0), 1);
         EXPECT_LT(nearer.z / nearer.w, farther.z / farther.w);
-        EXPECT_THAT(log.texts(), ElementsAre(path + ": camera 0 (\"Cam\") has a " + test.message));
+        const std::string warning = path + ": camera 0 (\"Cam\") has a " + test.message;
+        EXPECT_THAT(log.texts(), ElementsAre(warning));
         EXPECT_EQ(log.messages().at(0).level, spdlog::level::warn);
+
+        // The cache keeps the parsed model, not the file's JSON; the warning comes again.
+        ASSERT_EQ(ZORVA::Engine::Resources::models.count(path), 1u);
+        log.clear();
+        const Entities again = Loader::loadModel(path);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0]->component<CameraComponent>()->projection, camera->projection);
+        EXPECT_THAT(log.texts(), ElementsAre(warning));
     }
 }

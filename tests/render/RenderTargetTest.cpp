@@ -1,5 +1,6 @@
 // The framebuffer wrappers on a real context: attachments, formats, sizes and draw buffers as
-// the passes rely on them, depth blits, what a draw lands in, and the failure paths.
+// the passes rely on them, depth blits, what a draw lands in, what destruction deletes, and the
+// failure paths.
 
 #include "systems/render-engine/render-targets/DeferredRenderTarget.hpp"
 #include "systems/render-engine/render-targets/HiZRenderTarget.hpp"
@@ -21,7 +22,9 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace gl;
 using ZORVA::Engine::DeferredRenderTarget;
@@ -440,6 +443,87 @@ TEST_P(TargetFailureTest, IncompleteFramebufferThrowsItsTextAndLeavesNothingBehi
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderTarget, TargetFailureTest, ::testing::ValuesIn(failureCases),
+                         ZORVA::Testing::CaseName());
+
+namespace {
+
+// The OpenGL names that one target made, recorded while it lives.
+struct TargetNames {
+    GLuint framebuffer = 0;
+    std::vector<GLuint> textures;
+    std::vector<GLuint> renderbuffers;
+};
+
+struct DestructionCase {
+    const char* name;
+    std::function<std::unique_ptr<RenderTarget>(TargetNames&)> make;
+    friend void PrintTo(const DestructionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TargetDestructionTest : public RenderTargetTest, public ::testing::WithParamInterface<DestructionCase> {
+};
+
+const DestructionCase destructionCases[] = {
+    {"PostProcessingTarget",
+     [](TargetNames& names) -> std::unique_ptr<RenderTarget> {
+         auto target = std::make_unique<PostProcessingTarget>(16, 8, 1);
+         names = {target->framebuffer, {target->texture0, target->texture1}, {target->depthStencilBuffer}};
+         return target;
+     }},
+    {"DeferredRenderTarget",
+     [](TargetNames& names) -> std::unique_ptr<RenderTarget> {
+         auto target = std::make_unique<DeferredRenderTarget>(16, 8, 1);
+         names = {target->framebuffer,
+                  {target->gPosition, target->gNormal, target->gAlbedoRoughness, target->gEmissionMetallic,
+                   target->gLinearDepth},
+                  {target->depthStencilBuffer}};
+         return target;
+     }},
+    {"HiZRenderTarget",
+     [](TargetNames& names) -> std::unique_ptr<RenderTarget> {
+         auto target = std::make_unique<HiZRenderTarget>(16, 8, 1);
+         names = {target->framebuffer, {target->hiZTexture, target->reflectionTexture}, {target->depthStencilBuffer}};
+         return target;
+     }},
+    {"ShadowMap",
+     [](TargetNames& names) -> std::unique_ptr<RenderTarget> {
+         auto target = std::make_unique<ShadowMap>(16, 8);
+         names = {target->framebuffer, {target->depthTexture}, {}};
+         return target;
+     }},
+};
+
+void expectNamesExist(const TargetNames& names, GLboolean exist)
+{
+    EXPECT_EQ(glIsFramebuffer(names.framebuffer), exist) << "framebuffer " << names.framebuffer;
+    for (const GLuint texture : names.textures) {
+        EXPECT_EQ(glIsTexture(texture), exist) << "texture " << texture;
+    }
+    for (const GLuint renderbuffer : names.renderbuffers) {
+        EXPECT_EQ(glIsRenderbuffer(renderbuffer), exist) << "renderbuffer " << renderbuffer;
+    }
+}
+
+} // namespace
+
+// Targets are rebuilt on every resize: whatever one keeps after its destruction piles up.
+TEST_P(TargetDestructionTest, DestructionDeletesItsFramebufferTexturesAndRenderbuffer)
+{
+    TargetNames names;
+    std::unique_ptr<RenderTarget> target = GetParam().make(names);
+    {
+        SCOPED_TRACE("while it lives");
+        expectNamesExist(names, GL_TRUE);
+    }
+
+    target.reset();
+
+    SCOPED_TRACE("after its destruction");
+    expectNamesExist(names, GL_FALSE);
+    EXPECT_TRUE(noTargetObjectsExist());
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderTarget, TargetDestructionTest, ::testing::ValuesIn(destructionCases),
                          ZORVA::Testing::CaseName());
 
 TEST_F(RenderTargetTest, IncompleteMultisampleStatusLogsBrokenSamplingBeforeTheThrow)

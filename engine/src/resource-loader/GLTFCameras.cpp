@@ -9,9 +9,13 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace ZORVA::Engine::GLTFLoader {
 
@@ -34,7 +38,50 @@ namespace {
         return static_cast<double>(width) / static_cast<double>(height);
     }
 
+    bool givesZero(const nlohmann::json& perspective, const char* property)
+    {
+        const auto value = perspective.find(property);
+        return value != perspective.end() && value->is_number() && value->get<double>() == 0.0;
+    }
+
 } // namespace
+
+std::vector<ExplicitZeros> explicitCameraZeros(const std::string& path, const tinygltf::Model& model)
+{
+    const bool someZero = std::any_of(model.cameras.begin(), model.cameras.end(), [](const tinygltf::Camera& camera) {
+        const tinygltf::PerspectiveCamera& perspective = camera.perspective;
+        return camera.type != "orthographic" && (perspective.aspectRatio == 0.0 || perspective.zfar == 0.0);
+    });
+    if (!someZero) {
+        return {};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return {};
+    }
+    // Only "cameras" is kept: the buffers and images of a file can be large data URIs.
+    const nlohmann::json::parser_callback_t onlyCameras = [](int depth, nlohmann::json::parse_event_t event,
+                                                              nlohmann::json& parsed) {
+        return event != nlohmann::json::parse_event_t::key || depth != 1 || parsed == "cameras";
+    };
+    const nlohmann::json document = nlohmann::json::parse(file, onlyCameras, false);
+    // A file that no longer parses gives a discarded value, in which find finds nothing.
+    const auto cameras = document.find("cameras");
+    if (cameras == document.end() || !cameras->is_array()) {
+        return {};
+    }
+    // tinygltf keeps the cameras in file order; a file changed since the cached parse may
+    // have fewer.
+    std::vector<ExplicitZeros> zeros(model.cameras.size());
+    for (std::size_t i = 0; i < zeros.size() && i < cameras->size(); ++i) {
+        const nlohmann::json& camera = (*cameras)[i];
+        const auto perspective = camera.find("perspective");
+        if (perspective != camera.end() && perspective->is_object()) {
+            zeros[i] = {givesZero(*perspective, "aspectRatio"), givesZero(*perspective, "zfar")};
+        }
+    }
+    return zeros;
+}
 
 void importCamera(const Import& import, Entity& entity, int index, const tinygltf::Node& node)
 {
@@ -65,9 +112,13 @@ void importCamera(const Import& import, Entity& entity, int index, const tinyglt
     if (!(zNear > 0.0 && std::isfinite(zNear))) {
         zNear = replaced("znear", zNear, defaultNearPlane);
     }
-    // tinygltf gives 0 for an aspect ratio and a far plane that the file leaves out.
+    // tinygltf gives 0 for an aspect ratio and a far plane that the file leaves out; only a 0
+    // that the file writes is a forbidden value.
+    const ExplicitZeros written = exists(node.camera, import.cameraZeros)
+                                      ? import.cameraZeros[static_cast<std::size_t>(node.camera)]
+                                      : ExplicitZeros{};
     double aspect = perspective.aspectRatio;
-    if (aspect == 0.0) {
+    if (aspect == 0.0 && !written.aspectRatio) {
         aspect = windowAspect();
     } else if (!(aspect > 0.0 && std::isfinite(aspect))) {
         aspect = replaced("aspectRatio", aspect, windowAspect());
@@ -75,7 +126,7 @@ void importCamera(const Import& import, Entity& entity, int index, const tinyglt
     // A near plane beyond the usual far one (glTF's infinite far plane) keeps a finite depth range.
     const double farDefault = std::max(missingFarPlane, zNear * 1000.0);
     double zFar = perspective.zfar;
-    if (zFar == 0.0) {
+    if (zFar == 0.0 && !written.zfar) {
         zFar = farDefault;
     } else if (!(zFar > zNear && std::isfinite(zFar))) {
         zFar = replaced("zfar", zFar, farDefault);

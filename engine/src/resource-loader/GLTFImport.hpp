@@ -40,6 +40,18 @@ struct ChannelReference {
 // with bad indices or key times that are not floats are logged with the path and left out.
 std::vector<std::vector<ChannelReference>> channelsByNode(const std::string& path, const tinygltf::Model& model);
 
+// Which of a perspective camera's optional values the file itself sets to 0: tinygltf reads an
+// absent "aspectRatio" or "zfar" as 0 as well and keeps no trace of which it was.
+struct ExplicitZeros {
+    bool aspectRatio = false;
+    bool zfar = false;
+};
+
+// Per camera of the model, its explicit zeros, read from the JSON of the file at path. Empty,
+// without reading the file, when no perspective camera has a 0 there; empty too when the file
+// can no longer be read or parsed (each 0 then counts as absent).
+std::vector<ExplicitZeros> explicitCameraZeros(const std::string& path, const tinygltf::Model& model);
+
 // One import of one file: what every node step reads, gathered once so that no step scans
 // the whole file per node.
 struct Import {
@@ -52,6 +64,8 @@ struct Import {
     std::vector<bool> hangsFromJoint;
     // Per node, the usable channels that target it (channelsByNode).
     std::vector<std::vector<ChannelReference>> channels;
+    // Per camera, the values the file gives as 0 (explicitCameraZeros); empty when none does.
+    std::vector<ExplicitZeros> cameraZeros;
     // Per node, whether it lies on the path from the current scene root to the node being built.
     std::vector<bool> onPath;
     // Per node, whether the walk has reached it (through the scene or a parent) in this import.

@@ -78,6 +78,7 @@ Import::Import(const std::string& filePath, const tinygltf::Model& parsed, Model
         }
     }
     channels = channelsByNode(path, model);
+    cameraZeros = explicitCameraZeros(path, model);
 }
 
 namespace {
