@@ -47,8 +47,9 @@ namespace ZORVA::Engine::GLTFLoader {
 // - CameraComponent for a perspective camera (an absent aspect ratio takes the current window's,
 //   an absent far plane missingFarPlane, or a thousand times a near plane beyond that); a value
 //   glTF forbids (a "yfov" outside (0, pi), a "znear" not above 0, a "zfar" not beyond the near
-//   plane, an "aspectRatio" below 0, a number that is not finite) warns with the file and the
-//   camera and takes that default (defaultFieldOfView, defaultNearPlane);
+//   plane or an "aspectRatio" not above 0, a 0 the file writes included, a number that is not
+//   finite) warns with the file and the camera and takes that default (defaultFieldOfView,
+//   defaultNearPlane);
 // - LightComponent for a "KHR_lights_punctual" (or "KHR_lights") point, spot or directional
 //   light; point and spot lights replace the mesh box by their range box, a directional light
 //   shines along the node's world rotation applied to (0, 0, -1).
