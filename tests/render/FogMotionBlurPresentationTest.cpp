@@ -1,6 +1,7 @@
-// The last steps of a frame on a real engine: fog near and far, on the sky and towards the sun;
-// motion blur passing a still camera through and keeping cuts and the first frame in bounds; and
-// the presentation's sRGB picture and depth read back from the engine's own window.
+// The last steps of a frame on a real engine: fog near and far, on the sky and towards the sun,
+// and the sky's fog up, level and down against the integral it stands for; motion blur passing a
+// still camera through and keeping cuts and the first frame in bounds; and the presentation's
+// sRGB picture and depth read back from the engine's own window.
 
 #include "systems/render-engine/RenderEngine.hpp"
 
@@ -19,6 +20,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace gl;
@@ -111,6 +113,82 @@ TEST_F(FogTest, LightDirectionReachesTheProgramAndAMissingLightIsRefused)
     EXPECT_EQ(direction, glm::vec3(0.0f, -1.0f, 0.0f));
     EXPECT_THROW(engine->applyFog(engine->hdrTarget->texture1, nullptr), std::invalid_argument);
 }
+
+namespace {
+
+// The sky in one direction of the vertical x-y plane from a camera at some height, every pixel
+// alike. The light shines along +Z, across every such direction, so the fog keeps its own colour.
+struct SkyFogCase {
+    const char* name;
+    double cameraHeight;
+    double elevation;   // degrees above the horizon
+    friend void PrintTo(const SkyFogCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const SkyFogCase skyFogCases[] = {
+    {"Level", 0.0, 0.0},
+    {"TenDegreesUp", 0.0, 10.0},
+    {"ThirtyDegreesUp", 0.0, 30.0},
+    {"FortyFiveDegreesUp", 0.0, 45.0},
+    {"SixtyDegreesUp", 0.0, 60.0},
+    {"Zenith", 0.0, 90.0},
+    {"ZenithFromFiveMetres", 5.0, 90.0},
+    {"FiveDegreesDownFromAHundredMetres", 100.0, -5.0},
+    {"TenDegreesDownFromTwoHundredMetres", 200.0, -10.0},
+    {"ThirtyDegreesDownIntoTheGroundFog", 0.0, -30.0},
+    // 600 m down to height 0: the height term and the descent's spread each pass e^80, and cancel.
+    {"LongDescentFromSixHundredMetres", 600.0, -36.869897645844},
+};
+
+class SkyFogCases : public ZORVA::Testing::PostProcessingTest, public ::testing::WithParamInterface<SkyFogCase> {
+protected:
+    // The fog shader's model: density and falloff per metre, metres of fog before the sky.
+    static constexpr double density = 0.01;
+    static constexpr double falloff = 0.15;
+    static constexpr double skyDistance = 1000.0;
+    const glm::dvec3 fogColour{0.6, 0.68, 0.78};
+    // Below the fog in red and green, above it in blue; under 1, where a half float is finer.
+    const glm::vec4 input{0.05f, 0.3f, 0.95f, 1.0f};
+};
+
+} // namespace
+
+TEST_P(SkyFogCases, SkyIsFoggedByTheHeightFogsIntegralAlongTheRay)
+{
+    const SkyFogCase& skyCase = GetParam();
+    makeEngine(8, 8);
+    const double elevation = glm::radians(skyCase.elevation);
+    const glm::vec3 direction(std::cos(elevation), std::sin(elevation), 0.0f);
+    GBufferPixel sky;
+    sky.position = glm::vec4(direction, 0.0f);
+    ZORVA::Testing::fillGBuffer(*engine->gBuffer, {sky});
+    ZORVA::Testing::fillTexture(engine->hdrTarget->texture1, {input});
+    const glm::vec3 camera(0.0f, static_cast<float>(skyCase.cameraHeight), 0.0f);
+    setCamera(glm::translate(glm::mat4(1.0f), -camera), projection, camera);
+    ZORVA::RenderCore::Light light;
+    light.direction = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+
+    engine->applyFog(engine->hdrTarget->texture1, &light);
+    ZORVA::Testing::finishImageWrites();
+
+    // The integral of density * e^(-falloff * height) along skyDistance of the direction.
+    const double rise = static_cast<double>(direction.y) / glm::length(glm::dvec3(direction));
+    const double x = falloff * rise * skyDistance;
+    const double spread = x == 0.0 ? 1.0 : -std::expm1(-x) / x;
+    const double opticalDepth = density * std::exp(-falloff * skyCase.cameraHeight) * skyDistance * spread;
+    const double amount = -std::expm1(-opticalDepth);
+    // The input as the half-float image holds it.
+    const glm::dvec3 stored(readTexel(engine->hdrTarget->texture1, 5, 3));
+    const glm::dvec3 expected = glm::mix(stored, fogColour, amount);
+    const glm::vec4 fogged = readTexel(engine->fogTarget->texture1, 5, 3);
+    SCOPED_TRACE(::testing::Message() << "fog amount " << amount);
+    // Below 1 the half-float target is off by less than 5e-4, even where it truncates.
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(fogged[c], expected[c], 1.0e-3) << "channel " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SkyFog, SkyFogCases, ::testing::ValuesIn(skyFogCases), ZORVA::Testing::CaseName());
 
 namespace {
 
