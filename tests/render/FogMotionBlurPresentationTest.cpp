@@ -1,6 +1,7 @@
-// The last steps of a frame on a real engine: fog near and far, on the sky and towards the sun;
-// motion blur passing a still camera through and keeping cuts and the first frame in bounds; and
-// the presentation's sRGB picture and depth read back from the engine's own window.
+// The last steps of a frame on a real engine: fog near and far, on the sky and towards the sun,
+// and the sky's fog up, level and down against the integral it stands for; motion blur passing a
+// still camera through and keeping cuts and the first frame in bounds; and the presentation's
+// sRGB picture and depth read back from the engine's own window.
 
 #include "systems/render-engine/RenderEngine.hpp"
 
@@ -14,11 +15,13 @@
 #include "systems/render-engine/lights/Light.hpp"
 #include "systems/render-engine/meshes/Plane.hpp"
 
+#include <SDL2/SDL_video.h>
 #include <glbinding/gl/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace gl;
@@ -111,6 +114,82 @@ TEST_F(FogTest, LightDirectionReachesTheProgramAndAMissingLightIsRefused)
     EXPECT_EQ(direction, glm::vec3(0.0f, -1.0f, 0.0f));
     EXPECT_THROW(engine->applyFog(engine->hdrTarget->texture1, nullptr), std::invalid_argument);
 }
+
+namespace {
+
+// The sky in one direction of the vertical x-y plane from a camera at some height, every pixel
+// alike. The light shines along +Z, across every such direction, so the fog keeps its own colour.
+struct SkyFogCase {
+    const char* name;
+    double cameraHeight;
+    double elevation;   // degrees above the horizon
+    friend void PrintTo(const SkyFogCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const SkyFogCase skyFogCases[] = {
+    {"Level", 0.0, 0.0},
+    {"TenDegreesUp", 0.0, 10.0},
+    {"ThirtyDegreesUp", 0.0, 30.0},
+    {"FortyFiveDegreesUp", 0.0, 45.0},
+    {"SixtyDegreesUp", 0.0, 60.0},
+    {"Zenith", 0.0, 90.0},
+    {"ZenithFromFiveMetres", 5.0, 90.0},
+    {"FiveDegreesDownFromAHundredMetres", 100.0, -5.0},
+    {"TenDegreesDownFromTwoHundredMetres", 200.0, -10.0},
+    {"ThirtyDegreesDownIntoTheGroundFog", 0.0, -30.0},
+    // 600 m down to height 0: the height term and the descent's spread each pass e^80, and cancel.
+    {"LongDescentFromSixHundredMetres", 600.0, -36.869897645844},
+};
+
+class SkyFogCases : public ZORVA::Testing::PostProcessingTest, public ::testing::WithParamInterface<SkyFogCase> {
+protected:
+    // The fog shader's model: density and falloff per metre, metres of fog before the sky.
+    static constexpr double density = 0.01;
+    static constexpr double falloff = 0.15;
+    static constexpr double skyDistance = 1000.0;
+    const glm::dvec3 fogColour{0.6, 0.68, 0.78};
+    // Below the fog in red and green, above it in blue; under 1, where a half float is finer.
+    const glm::vec4 input{0.05f, 0.3f, 0.95f, 1.0f};
+};
+
+} // namespace
+
+TEST_P(SkyFogCases, SkyIsFoggedByTheHeightFogsIntegralAlongTheRay)
+{
+    const SkyFogCase& skyCase = GetParam();
+    makeEngine(8, 8);
+    const double elevation = glm::radians(skyCase.elevation);
+    const glm::vec3 direction(std::cos(elevation), std::sin(elevation), 0.0f);
+    GBufferPixel sky;
+    sky.position = glm::vec4(direction, 0.0f);
+    ZORVA::Testing::fillGBuffer(*engine->gBuffer, {sky});
+    ZORVA::Testing::fillTexture(engine->hdrTarget->texture1, {input});
+    const glm::vec3 camera(0.0f, static_cast<float>(skyCase.cameraHeight), 0.0f);
+    setCamera(glm::translate(glm::mat4(1.0f), -camera), projection, camera);
+    ZORVA::RenderCore::Light light;
+    light.direction = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+
+    engine->applyFog(engine->hdrTarget->texture1, &light);
+    ZORVA::Testing::finishImageWrites();
+
+    // The integral of density * e^(-falloff * height) along skyDistance of the direction.
+    const double rise = static_cast<double>(direction.y) / glm::length(glm::dvec3(direction));
+    const double x = falloff * rise * skyDistance;
+    const double spread = x == 0.0 ? 1.0 : -std::expm1(-x) / x;
+    const double opticalDepth = density * std::exp(-falloff * skyCase.cameraHeight) * skyDistance * spread;
+    const double amount = -std::expm1(-opticalDepth);
+    // The input as the half-float image holds it.
+    const glm::dvec3 stored(readTexel(engine->hdrTarget->texture1, 5, 3));
+    const glm::dvec3 expected = glm::mix(stored, fogColour, amount);
+    const glm::vec4 fogged = readTexel(engine->fogTarget->texture1, 5, 3);
+    SCOPED_TRACE(::testing::Message() << "fog amount " << amount);
+    // Below 1 the half-float target is off by less than 5e-4, even where it truncates.
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(fogged[c], expected[c], 1.0e-3) << "channel " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SkyFog, SkyFogCases, ::testing::ValuesIn(skyFogCases), ZORVA::Testing::CaseName());
 
 namespace {
 
@@ -219,8 +298,9 @@ TEST_F(MotionBlurTest, LeavesTheMotionBlurTargetBoundWithDepthOn)
 
 namespace {
 
-// A 1024 x 768 engine in the engine's own shown window, whose G-buffer holds a quad 5 in front
-// of the camera on the left half of the picture.
+// The engine's own shown 1024 x 768 window and an engine, of the window's size unless a fixture
+// asks for another, whose G-buffer holds a quad 5 in front of the camera on the left half of the
+// picture.
 class PresentationTest : public ZORVA::Testing::EngineWindowTest {
 protected:
     static constexpr int width = 1024;
@@ -230,7 +310,8 @@ protected:
     {
         EngineWindowTest::SetUp();
         showWindow();
-        engine = std::make_unique<RenderEngine>(width, height);
+        const glm::ivec2 size = engineSize();
+        engine = std::make_unique<RenderEngine>(size.x, size.y);
         quad = std::make_unique<ZORVA::RenderCore::Plane>(20.0f, 20.0f);
         using namespace ZORVA::Engine;
         engine->execute(ZORVA::Testing::geometryList(
@@ -248,15 +329,28 @@ protected:
         EngineWindowTest::TearDown();
     }
 
-    // The depth of every pixel of a framebuffer's depth buffer (0: the window's back buffer).
-    static std::vector<float> depthOf(GLuint framebuffer)
+    virtual glm::ivec2 engineSize() const { return {width, height}; }
+
+    // The depth of every pixel of a framebuffer's depth buffer (0: the window's back buffer) in
+    // its lower left size.x x size.y pixels.
+    static std::vector<float> depthOf(GLuint framebuffer, glm::ivec2 size = {width, height})
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        return ZORVA::Testing::readPixelsDepth(0, 0, width, height);
+        return ZORVA::Testing::readPixelsDepth(0, 0, size.x, size.y);
     }
 
     std::unique_ptr<RenderEngine> engine;
     std::unique_ptr<ZORVA::RenderCore::Plane> quad;
+};
+
+// The window larger than the engine's 640 x 480, as after a window manager's resize or a switch
+// to full screen at another size, neither of which gives the engine a new resolution.
+class SmallerResolutionPresentationTest : public PresentationTest {
+protected:
+    static constexpr int engineWidth = 640;
+    static constexpr int engineHeight = 480;
+
+    glm::ivec2 engineSize() const override { return {engineWidth, engineHeight}; }
 };
 
 } // namespace
@@ -293,5 +387,68 @@ TEST_F(PresentationTest, WindowShowsTheImageInSRGBAndKeepsTheScenesDepth)
         EXPECT_NEAR(shown[0], 188, 1);
         EXPECT_NEAR(shown[1], 124, 1);
         EXPECT_NEAR(shown[2], 63, 1);
+    }
+}
+
+TEST_F(SmallerResolutionPresentationTest, WindowBeyondTheResolutionIsClearedToBlackAndTheRestShowsTheImageAndTheScenesDepth)
+{
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window(), &drawableWidth, &drawableHeight);
+    ASSERT_EQ(glm::ivec2(drawableWidth, drawableHeight), glm::ivec2(width, height));
+    // What an earlier frame left in the whole window.
+    constexpr GLfloat magenta[] = {1.0f, 0.0f, 1.0f, 1.0f};
+    constexpr GLfloat earlierDepth = 0.25f;
+    glDepthMask(GL_TRUE);
+    glClearNamedFramebufferfv(0, GL_COLOR, 0, magenta);
+    glClearNamedFramebufferfv(0, GL_DEPTH, 0, &earlierDepth);
+    const glm::vec4 clearColour(0.1f, 0.2f, 0.3f, 0.4f);
+    glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
+    ZORVA::Testing::fillTexture(engine->hdrTarget->texture1, {glm::vec4(0.5f, 0.2f, 0.05f, 1.0f)});
+
+    engine->present(engine->hdrTarget->texture1);
+
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+    glm::vec4 clearColourAfter(0.0f);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, &clearColourAfter.x);
+    EXPECT_EQ(clearColourAfter, clearColour);
+
+    // Before the swap: the image (188, 124, 63 in sRGB) on the engine's rectangle, black beyond.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const std::vector<std::uint8_t> picture = ZORVA::Testing::readPixelsRGBA8(0, 0, width, height);
+    const auto expectedAt = [](int x, int y) {
+        return x < engineWidth && y < engineHeight ? glm::ivec3(188, 124, 63) : glm::ivec3(0);
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* texel = &picture[4 * static_cast<std::size_t>(y * width + x)];
+            const glm::ivec3 shown(texel[0], texel[1], texel[2]);
+            ASSERT_TRUE(glm::all(glm::lessThanEqual(glm::abs(shown - expectedAt(x, y)), glm::ivec3(1))))
+                << "pixel " << x << ", " << y << " shows " << ::testing::PrintToString(shown);
+        }
+    }
+    // The window's depth on the engine's rectangle is the G-buffer's.
+    const std::vector<float> windowDepth = depthOf(0, engineSize());
+    const std::vector<float> sceneDepth = depthOf(engine->gBuffer->framebuffer, engineSize());
+    EXPECT_LT(sceneDepth[static_cast<std::size_t>(240 * engineWidth + 100)], 1.0f);
+    EXPECT_EQ(sceneDepth[static_cast<std::size_t>(240 * engineWidth + 500)], 1.0f);
+    ASSERT_EQ(windowDepth.size(), sceneDepth.size());
+    for (std::size_t i = 0; i < sceneDepth.size(); ++i) {
+        ASSERT_NEAR(windowDepth[i], sceneDepth[i], 2.0f / 16777215.0f)
+            << "pixel " << i % engineWidth << ", " << i / engineWidth;
+    }
+
+    // After the swap the window shows the same, on either side of each edge.
+    windowSystem().process(0);
+    for (const glm::ivec2 pixel : {glm::ivec2(engineWidth - 1, engineHeight - 1), glm::ivec2(engineWidth, 0),
+                                   glm::ivec2(0, engineHeight), glm::ivec2(engineWidth, engineHeight),
+                                   glm::ivec2(width - 1, height - 1)}) {
+        SCOPED_TRACE(::testing::PrintToString(pixel));
+        const std::vector<std::uint8_t> shown =
+            ZORVA::Testing::readPresentedPixelsRGBA8(window(), pixel.x, pixel.y, 1, 1);
+        const glm::ivec3 expected = expectedAt(pixel.x, pixel.y);
+        EXPECT_NEAR(shown[0], expected.r, 1);
+        EXPECT_NEAR(shown[1], expected.g, 1);
+        EXPECT_NEAR(shown[2], expected.b, 1);
     }
 }

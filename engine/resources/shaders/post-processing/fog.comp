@@ -37,14 +37,19 @@ vec3 limitRadiance(vec3 v)
 }
 
 // The fog along `distance` metres from `height` in a direction whose vertical part is
-// `directionY`: the integral of DENSITY * exp(-FALLOFF * h) over the ray.
+// `directionY`: the integral of DENSITY * exp(-FALLOFF * h) over the ray, that is
+// DENSITY * e^(-FALLOFF * height) * distance * (1 - e^-x) / x, x = FALLOFF * directionY * distance.
 float opticalDepth(float height, float directionY, float distance)
 {
-    float base = DENSITY * exp(-clamp(FALLOFF * height, -MAX_EXPONENT, MAX_EXPONENT));
-    float x = clamp(FALLOFF * directionY * distance, -MAX_EXPONENT, MAX_EXPONENT);
-    // (1 - e^-x) / x, which tends to 1 for a level ray.
-    float spread = abs(x) > 1.0e-4 ? (1.0 - exp(-x)) / x : 1.0 - 0.5 * x;
-    return base * distance * spread;
+    float x = FALLOFF * directionY * distance;
+    float climb = abs(x);
+    // (1 - e^-|x|) / |x|, which tends to 1 for a level ray.
+    float spread = climb > 1.0e-4 ? (1.0 - exp(-climb)) / climb : 1.0 - 0.5 * climb;
+    // A descending ray's (1 - e^-x) / x is e^|x| times that spread, too large for a float on long
+    // rays; folded into the height term the exponent is -FALLOFF times the ray's lowest height.
+    // Clamping only the sum keeps climbing rays exact: beyond MAX_EXPONENT the fog is total anyway.
+    float exponent = min(-FALLOFF * height + max(-x, 0.0), MAX_EXPONENT);
+    return DENSITY * distance * spread * exp(exponent);
 }
 
 void main()

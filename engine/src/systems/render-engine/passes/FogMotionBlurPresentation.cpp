@@ -3,7 +3,7 @@
 //
 // The motion blur leaves the motion-blur target bound with depth test and depth writes on; the
 // presentation leaves framebuffer 0 bound (its depth the scene's), depth test and depth writes
-// on, sRGB conversion off and the texture-debug program current.
+// on, sRGB conversion off, the scissor test off and the texture-debug program current.
 
 #include "systems/render-engine/RenderEngine.hpp"
 
@@ -15,11 +15,33 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace gl;
 
 namespace ZORVA::Engine {
+
+namespace {
+    // The presentation's quad covers the engine's resolution only, but the window's drawable can
+    // be larger (a window manager's resize, a full-screen mode at another size) and would show
+    // what earlier frames left there. Clears the margin to black: the columns right of the
+    // resolution, then the rows above it. A scissor box is cut to the framebuffer, so these reach
+    // any drawable, and they are empty when the window matches. An explicit colour leaves the
+    // clear colour the G-buffer's clear relies on; the scissor test ends disabled.
+    void clearBeyondResolution(GLint width, GLint height)
+    {
+        constexpr GLfloat black[] = {0.0f, 0.0f, 0.0f, 1.0f};
+        // The largest reach whose end, origin plus size, still fits an int.
+        constexpr GLint farthest = std::numeric_limits<GLint>::max();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(width, 0, farthest - width, farthest);
+        glClearNamedFramebufferfv(0, GL_COLOR, 0, black);
+        glScissor(0, height, width, farthest - height);
+        glClearNamedFramebufferfv(0, GL_COLOR, 0, black);
+        glDisable(GL_SCISSOR_TEST);
+    }
+} // namespace
 
 GLuint RenderEngine::applyFog(GLuint input, const RenderCore::Light* light)
 {
@@ -71,7 +93,7 @@ void RenderEngine::present(GLuint texture)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    // No clear: the opaque quad below writes every pixel of the window.
+    clearBeyondResolution(width, height);
     // The passes work in linear colour; the window's framebuffer stores sRGB.
     glEnable(GL_FRAMEBUFFER_SRGB);
     textureDebugShader.use();
