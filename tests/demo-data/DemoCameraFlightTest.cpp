@@ -94,10 +94,10 @@ protected:
         // As the demo starts: everything loops and plays, then the flights are set to play once,
         // and every camera takes the window's size.
         playAllAnimationsInALoop();
-        for (const auto& [number, tag] : world->tags.cameras) {
-            ASSERT_TRUE(tag.camera && tag.animated) << "CAMERA::" << number;
-            Entity* camera = Runtime::getEntityManager().getEntity(*tag.camera);
-            Entity* animated = Runtime::getEntityManager().getEntity(*tag.animated);
+        for (const auto& [number, entry] : world->adapter.cameras) {
+            ASSERT_TRUE(entry.camera && entry.animated) << "CAMERA::" << number;
+            Entity* camera = Runtime::getEntityManager().getEntity(*entry.camera);
+            Entity* animated = Runtime::getEntityManager().getEntity(*entry.animated);
             ASSERT_TRUE(camera != nullptr && animated != nullptr) << "CAMERA::" << number;
             auto& flights = animated->component<TransformAnimationComponent>()->animations;
             ASSERT_FALSE(flights.empty()) << "CAMERA::" << number;
@@ -240,12 +240,12 @@ TEST_F(DemoCameraFlights, EveryLightShinesOnObjectsTheFilmShows)
         bool shown = false;
     };
     std::vector<Lit> lit;
+    const std::vector<Entity*> lightNodes = DemoData::taggedWith(*world, world->adapter.lightTag);
     for (const auto& entity : world->entities) {
         const auto* transform = entity->component<TransformComponent>();
         const std::string name = nameOf(*entity);
         const auto* light = entity->findComponent<LightComponent>();
-        const bool tagged = std::find(world->tags.lightNodes.begin(), world->tags.lightNodes.end(), name)
-                            != world->tags.lightNodes.end();
+        const bool tagged = std::find(lightNodes.begin(), lightNodes.end(), entity.get()) != lightNodes.end();
         if (light != nullptr && light->type == std::type_index(typeid(ZORVA::RenderCore::SpotLight))) {
             lit.push_back({name, [transform]() {
                                // The renderer's spot direction: the world rotation applied to -Z.
