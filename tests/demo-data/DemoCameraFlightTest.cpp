@@ -171,10 +171,13 @@ protected:
 TEST_F(DemoCameraFlights, EveryCameraLooksAtTheSceneFromStartToEnd)
 {
     std::vector<std::string> blind;
-    std::size_t samples = 0;
+    std::map<int, glm::vec3> firstPosition;
+    std::map<int, float> farthest;
     play([&](float t) {
         for (const Camera& camera : cameras) {
-            ++samples;
+            const glm::vec3 position = camera.entity->component<TransformComponent>()->worldPosition;
+            firstPosition.emplace(camera.number, position);
+            farthest[camera.number] = std::max(farthest[camera.number], glm::length(position - firstPosition.at(camera.number)));
             const bool seesSomething = std::any_of(content.begin(), content.end(), [&](const Entity* entity) {
                 return sees(*camera.entity, entity->component<AABBComponent>()->aabb);
             });
@@ -184,8 +187,11 @@ TEST_F(DemoCameraFlights, EveryCameraLooksAtTheSceneFromStartToEnd)
         }
     });
 
-    EXPECT_GE(samples, cameras.size() * static_cast<std::size_t>(filmEnd / sampleSeconds));
     EXPECT_THAT(blind, IsEmpty());
+    // The views judged are the flights' own: every camera flies metres away from its first pose.
+    for (const Camera& camera : cameras) {
+        EXPECT_GE(farthest[camera.number], 2.0f) << "CAMERA::" << camera.number << " does not fly";
+    }
 }
 
 TEST_F(DemoCameraFlights, CamerasStayAboveTheFloorAndOutsideEveryObject)
