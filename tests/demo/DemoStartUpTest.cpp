@@ -157,7 +157,7 @@ TEST_F(DemoStartUpTest, SkyIsTheClouds1CubeMapOfTheSixFacesAtBrightness5000)
         expected.push_back(ZORVA::Testing::readCubeFaceRGBA8(reference->id, face, 0));
         ASSERT_FALSE(expected.back().empty());
         for (int other = 0; other < face; ++other) {
-            ASSERT_NE(expected[static_cast<std::size_t>(other)], expected.back()) << "faces " << other << " and " << face;
+            ASSERT_TRUE(expected[static_cast<std::size_t>(other)] != expected.back()) << "faces " << other << " and " << face;
         }
     }
     for (int face = 0; face < 6; ++face) {
