@@ -94,10 +94,10 @@ protected:
         // As the demo starts: everything loops and plays, then the flights are set to play once,
         // and every camera takes the window's size.
         playAllAnimationsInALoop();
-        for (const auto& [number, tag] : world->tags.cameras) {
-            ASSERT_TRUE(tag.camera && tag.animated) << "CAMERA::" << number;
-            Entity* camera = Runtime::getEntityManager().getEntity(*tag.camera);
-            Entity* animated = Runtime::getEntityManager().getEntity(*tag.animated);
+        for (const auto& [number, entry] : world->adapter.cameras) {
+            ASSERT_TRUE(entry.camera && entry.animated) << "CAMERA::" << number;
+            Entity* camera = Runtime::getEntityManager().getEntity(*entry.camera);
+            Entity* animated = Runtime::getEntityManager().getEntity(*entry.animated);
             ASSERT_TRUE(camera != nullptr && animated != nullptr) << "CAMERA::" << number;
             auto& flights = animated->component<TransformAnimationComponent>()->animations;
             ASSERT_FALSE(flights.empty()) << "CAMERA::" << number;
@@ -171,10 +171,13 @@ protected:
 TEST_F(DemoCameraFlights, EveryCameraLooksAtTheSceneFromStartToEnd)
 {
     std::vector<std::string> blind;
-    std::size_t samples = 0;
+    std::map<int, glm::vec3> firstPosition;
+    std::map<int, float> farthest;
     play([&](float t) {
         for (const Camera& camera : cameras) {
-            ++samples;
+            const glm::vec3 position = camera.entity->component<TransformComponent>()->worldPosition;
+            firstPosition.emplace(camera.number, position);
+            farthest[camera.number] = std::max(farthest[camera.number], glm::length(position - firstPosition.at(camera.number)));
             const bool seesSomething = std::any_of(content.begin(), content.end(), [&](const Entity* entity) {
                 return sees(*camera.entity, entity->component<AABBComponent>()->aabb);
             });
@@ -184,8 +187,11 @@ TEST_F(DemoCameraFlights, EveryCameraLooksAtTheSceneFromStartToEnd)
         }
     });
 
-    EXPECT_GE(samples, cameras.size() * static_cast<std::size_t>(filmEnd / sampleSeconds));
     EXPECT_THAT(blind, IsEmpty());
+    // The views judged are the flights' own: every camera flies metres away from its first pose.
+    for (const Camera& camera : cameras) {
+        EXPECT_GE(farthest[camera.number], 2.0f) << "CAMERA::" << camera.number << " does not fly";
+    }
 }
 
 TEST_F(DemoCameraFlights, CamerasStayAboveTheFloorAndOutsideEveryObject)
@@ -240,12 +246,12 @@ TEST_F(DemoCameraFlights, EveryLightShinesOnObjectsTheFilmShows)
         bool shown = false;
     };
     std::vector<Lit> lit;
+    const std::vector<Entity*> lightNodes = DemoData::taggedWith(*world, world->adapter.lightTag);
     for (const auto& entity : world->entities) {
         const auto* transform = entity->component<TransformComponent>();
         const std::string name = nameOf(*entity);
         const auto* light = entity->findComponent<LightComponent>();
-        const bool tagged = std::find(world->tags.lightNodes.begin(), world->tags.lightNodes.end(), name)
-                            != world->tags.lightNodes.end();
+        const bool tagged = std::find(lightNodes.begin(), lightNodes.end(), entity.get()) != lightNodes.end();
         if (light != nullptr && light->type == std::type_index(typeid(ZORVA::RenderCore::SpotLight))) {
             lit.push_back({name, [transform]() {
                                // The renderer's spot direction: the world rotation applied to -Z.

@@ -1,11 +1,11 @@
 #include "DemoScene.hpp"
 
+#include "DemoConfig.hpp"
+
 #include "Entity.hpp"
 #include "EntityManager.hpp"
 #include "Resources.hpp"
 #include "Runtime.hpp"
-#include "components/AnimationComponent.hpp"
-#include "components/CameraComponent.hpp"
 #include "components/ParentComponent.hpp"
 #include "components/TagComponent.hpp"
 #include "resource-loader/GLTFLoader.hpp"
@@ -13,9 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <algorithm>
+#include <set>
 
 namespace ZORVA::Testing::DemoData {
 
@@ -25,95 +24,44 @@ const std::vector<std::string> skyboxFaces = {
     "resources/textures/skybox/clouds1_north.bmp", "resources/textures/skybox/clouds1_south.bmp",
 };
 
-namespace {
-
-    const std::string instanceTag = "INSTANCE::";
-    const std::string cameraTag = "CAMERA::";
-    const std::string lightTag = "LIGHT::";
-
-    bool startsWith(const std::string& text, const std::string& prefix)
-    {
-        return text.compare(0, prefix.size(), prefix) == 0;
-    }
-
-    // The camera number as the demo reads it: white space, a sign and decimal digits; what
-    // follows the digits does not count.
-    std::optional<int> cameraNumber(const std::string& rest)
-    {
-        const char* begin = rest.c_str();
-        char* end = nullptr;
-        errno = 0;
-        const long number = std::strtol(begin, &end, 10);
-        if (end == begin || errno == ERANGE || number < INT_MIN || number > INT_MAX) {
-            return std::nullopt;
-        }
-        return static_cast<int>(number);
-    }
-
-} // namespace
-
-std::vector<std::string> configuredScenes()
-{
-    const nlohmann::json config = Engine::Resources::loadConfig(configPath, false);
-    std::vector<std::string> paths;
-    if (!config.is_object() || !config.contains("scenes") || !config["scenes"].is_array()) {
-        return paths;
-    }
-    for (const auto& scene : config["scenes"]) {
-        if (scene.is_object() && scene.contains("path") && scene["path"].is_string()) {
-            paths.push_back(scene["path"].get<std::string>());
-        }
-    }
-    return paths;
-}
-
-bool TagReader::processNode(std::shared_ptr<Engine::Entity> entity, std::shared_ptr<Engine::Entity>,
-                            const tinygltf::Node& node, const tinygltf::Model&)
-{
-    const std::string& name = node.name;
-    if (startsWith(name, instanceTag)) {
-        instanceNodes.push_back(entity->id);
-        if (!node.extras.IsObject() || !node.extras.Has("path") || !node.extras.Get("path").IsString()) {
-            problems.push_back(name + " has no string \"path\" in its extras");
-            return false;
-        }
-        const std::string path = node.extras.Get("path").Get<std::string>();
-        instancePaths.push_back(path);
-        std::vector<std::shared_ptr<Engine::Entity>> list = Engine::GLTFLoader::loadModel(path);
-        for (const auto& imported : list) {
-            if (!imported->hasComponent<Engine::ParentComponent>()) {
-                imported->add<Engine::ParentComponent>(entity->id);
-            }
-        }
-        instanced.insert(instanced.end(), list.begin(), list.end());
-        Engine::Runtime::getEntityManager().addEntities(list);
-    } else if (startsWith(name, cameraTag)) {
-        const std::optional<int> number = cameraNumber(name.substr(cameraTag.size()));
-        if (!number) {
-            problems.push_back(name + " has no camera number");
-            return false;
-        }
-        if (entity->hasComponent<Engine::CameraComponent>()) {
-            cameras[*number].camera = entity->id;
-        }
-        if (entity->hasComponent<Engine::TransformAnimationComponent>()) {
-            cameras[*number].animated = entity->id;
-        }
-    } else if (startsWith(name, lightTag)) {
-        lightNodes.push_back(name);
-    }
-    return false;
-}
-
 std::unique_ptr<DemoWorld> loadDemoWorld()
 {
     auto world = std::make_unique<DemoWorld>();
-    for (const std::string& path : configuredScenes()) {
-        std::vector<std::shared_ptr<Engine::Entity>> scene = Engine::GLTFLoader::loadModel(&world->tags, path);
-        Engine::Runtime::getEntityManager().addEntities(scene);
+    Engine::EntityManager& registry = Engine::Runtime::getEntityManager();
+    std::set<std::string> parsedBefore;
+    for (const auto& [path, model] : Engine::Resources::models) {
+        parsedBefore.insert(path);
+    }
+    const std::vector<std::string> scenes =
+        readScenePaths(Engine::Resources::loadConfig(configPath, false), configPath);
+    for (const std::string& path : scenes) {
+        const auto registeredBefore = static_cast<std::ptrdiff_t>(registry.entities.size());
+        std::vector<std::shared_ptr<Engine::Entity>> scene = Engine::GLTFLoader::loadModel(&world->adapter, path);
+        // Whatever got registered during the import is what the adapter instanced.
+        world->instanced.insert(world->instanced.end(), registry.entities.begin() + registeredBefore, registry.entities.end());
+        registry.addEntities(scene);
         world->entities.insert(world->entities.end(), scene.begin(), scene.end());
     }
-    world->entities.insert(world->entities.end(), world->tags.instanced.begin(), world->tags.instanced.end());
+    world->entities.insert(world->entities.end(), world->instanced.begin(), world->instanced.end());
+
+    std::set<Engine::EntityID> instancedIds;
+    for (const auto& entity : world->instanced) {
+        instancedIds.insert(entity->id);
+    }
+    // An instanced file's roots hang from the scene node that named the file.
+    std::vector<Engine::EntityID>& nodes = world->instanceNodes;
+    for (const auto& entity : world->instanced) {
+        const auto* parent = entity->findComponent<Engine::ParentComponent>();
+        if (parent != nullptr && instancedIds.count(parent->parent) == 0
+            && std::find(nodes.begin(), nodes.end(), parent->parent) == nodes.end()) {
+            nodes.push_back(parent->parent);
+        }
+    }
+    for (const auto& [path, model] : Engine::Resources::models) {
+        if (parsedBefore.count(path) == 0 && std::find(scenes.begin(), scenes.end(), path) == scenes.end()) {
+            world->instancedFiles.push_back(path);
+        }
+    }
     return world;
 }
 
@@ -125,6 +73,17 @@ Engine::Entity* findByName(const DemoWorld& world, const std::string& name)
         }
     }
     return nullptr;
+}
+
+std::vector<Engine::Entity*> taggedWith(const DemoWorld& world, const std::string& tag)
+{
+    std::vector<Engine::Entity*> found;
+    for (const auto& entity : world.entities) {
+        if (entity->component<Engine::TagComponent>()->name.compare(0, tag.size(), tag) == 0) {
+            found.push_back(entity.get());
+        }
+    }
+    return found;
 }
 
 } // namespace ZORVA::Testing::DemoData

@@ -50,6 +50,8 @@ class DemoSceneData : public ZORVA::Testing::CachedResourcesTest {
 protected:
     Runtime runtime;
     ZORVA::Testing::LogCapture log{"logger"};
+    // The adapter's warnings: a tag it could not use.
+    ZORVA::Testing::LogCapture console{"console"};
 };
 
 // Every (entity, mesh, material) the world draws.
@@ -105,11 +107,12 @@ TEST_F(DemoSceneData, EverySceneAndEveryInstancedFileImportsWithoutAMessage)
     const auto world = DemoData::loadDemoWorld();
 
     ASSERT_FALSE(world->entities.empty());
-    EXPECT_THAT(world->tags.problems, IsEmpty());
+    EXPECT_THAT(console.texts(), IsEmpty());
     EXPECT_THAT(log.texts(), IsEmpty());
+    ASSERT_FALSE(world->instancedFiles.empty());
     // Each instanced file also on its own, as a first import of it.
     Resources::models.clear();
-    for (const std::string& path : std::set<std::string>(world->tags.instancePaths.begin(), world->tags.instancePaths.end())) {
+    for (const std::string& path : world->instancedFiles) {
         SCOPED_TRACE(path);
         const auto entities = GLTFLoader::loadModel(path);
         ASSERT_FALSE(entities.empty());
@@ -122,21 +125,21 @@ TEST_F(DemoSceneData, ThreeCameraFlightsFollowEachOtherOnTheSharedTimeline)
 {
     Runtime::getEntityManager().addSignature<CameraSignature>();
     const auto world = DemoData::loadDemoWorld();
-    const auto& cameras = world->tags.cameras;
+    const auto& cameras = world->adapter.cameras;
     EntityManager& entities = Runtime::getEntityManager();
 
     std::vector<int> numbers;
-    for (const auto& [number, tag] : cameras) {
+    for (const auto& [number, entry] : cameras) {
         numbers.push_back(number);
     }
     ASSERT_THAT(numbers, ElementsAre(1, 2, 3));
     float previousEnd = 0.0f;
-    for (const auto& [number, tag] : cameras) {
+    for (const auto& [number, entry] : cameras) {
         SCOPED_TRACE("CAMERA::" + std::to_string(number));
-        ASSERT_TRUE(tag.camera.has_value());
-        ASSERT_TRUE(tag.animated.has_value());
-        const Entity* camera = entities.getEntity(*tag.camera);
-        const Entity* animated = entities.getEntity(*tag.animated);
+        ASSERT_TRUE(entry.camera.has_value());
+        ASSERT_TRUE(entry.animated.has_value());
+        const Entity* camera = entities.getEntity(*entry.camera);
+        const Entity* animated = entities.getEntity(*entry.animated);
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(animated, nullptr);
         // The camera is the animated node or hangs right below it.
@@ -175,17 +178,23 @@ TEST_F(DemoSceneData, ThreeCameraFlightsFollowEachOtherOnTheSharedTimeline)
 TEST_F(DemoSceneData, InstanceNodesImportOnePropFileTwice)
 {
     const auto world = DemoData::loadDemoWorld();
-    const auto& tags = world->tags;
 
-    ASSERT_EQ(tags.instancePaths.size(), 2u);
-    EXPECT_EQ(tags.instancePaths[0], tags.instancePaths[1]);
-    EXPECT_TRUE(std::filesystem::is_regular_file(tags.instancePaths[0])) << tags.instancePaths[0];
+    // Every node tagged as an instance hangs an instanced file, and both hang the same one.
+    std::vector<EntityID> tagged;
+    for (const Entity* node : DemoData::taggedWith(*world, world->adapter.instanceTag)) {
+        tagged.push_back(node->id);
+    }
+    ASSERT_EQ(world->instanceNodes.size(), 2u);
+    EXPECT_THAT(world->instanceNodes, ::testing::UnorderedElementsAreArray(tagged));
+    ASSERT_EQ(world->instancedFiles.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(world->instancedFiles[0])) << world->instancedFiles[0];
     // Both copies are there, each below its own node, drawn from the same meshes.
+    const auto& instanceNodes = world->instanceNodes;
     std::map<EntityID, std::size_t> drawnBelow;
     std::set<const ZORVA::RenderCore::Mesh*> meshes;
-    for (const auto& entity : tags.instanced) {
+    for (const auto& entity : world->instanced) {
         if (const auto* parent = entity->findComponent<ParentComponent>()) {
-            if (std::find(tags.instanceNodes.begin(), tags.instanceNodes.end(), parent->parent) != tags.instanceNodes.end()) {
+            if (std::find(instanceNodes.begin(), instanceNodes.end(), parent->parent) != instanceNodes.end()) {
                 drawnBelow[parent->parent] += entity->hasComponent<VisualComponent>() ? 1 : 0;
             }
         }
@@ -199,7 +208,7 @@ TEST_F(DemoSceneData, InstanceNodesImportOnePropFileTwice)
     EXPECT_GE(drawnBelow.begin()->second, 1u);
     EXPECT_EQ(drawnBelow.begin()->second, drawnBelow.rbegin()->second);
     std::size_t drawnPrimitives = 0;
-    for (const auto& entity : tags.instanced) {
+    for (const auto& entity : world->instanced) {
         if (const auto* visual = entity->findComponent<VisualComponent>()) {
             drawnPrimitives += visual->meshes.size();
         }
@@ -211,12 +220,22 @@ TEST_F(DemoSceneData, LightsArePointAndSpotLightsAndATaggedLightButNoSun)
 {
     const auto world = DemoData::loadDemoWorld();
 
-    EXPECT_FALSE(world->tags.lightNodes.empty());
+    // Each tagged node carries the demo's point light.
+    const std::vector<Entity*> tagged = DemoData::taggedWith(*world, world->adapter.lightTag);
+    EXPECT_FALSE(tagged.empty());
+    for (const Entity* entity : tagged) {
+        const auto* light = entity->findComponent<LightComponent>();
+        ASSERT_NE(light, nullptr) << nameOf(*entity);
+        EXPECT_EQ(light->type, std::type_index(typeid(ZORVA::RenderCore::PointLight))) << nameOf(*entity);
+    }
+    // The scene's own lights, beside the tagged ones.
     std::set<std::type_index> types;
     for (const auto& entity : world->entities) {
         if (const auto* light = entity->findComponent<LightComponent>()) {
             SCOPED_TRACE(nameOf(*entity));
-            types.insert(light->type);
+            if (std::find(tagged.begin(), tagged.end(), entity.get()) == tagged.end()) {
+                types.insert(light->type);
+            }
             // The demo adds the sun; a directional light in a scene would take its place.
             EXPECT_EQ(light->light->directional, 0);
             EXPECT_GT(std::max({light->light->diffuse.r, light->light->diffuse.g, light->light->diffuse.b}), 0.0f);

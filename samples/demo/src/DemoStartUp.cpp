@@ -125,7 +125,7 @@ DemoStartUp::RegisteredSystems::RegisteredSystems()
     input->addInputMapper(std::make_shared<DebugInputMapper>());
 }
 
-DemoStartUp::DemoStartUp()
+DemoStartUp::DemoStartUp(const std::string& configPath)
     : skybox(makeSkybox())
     , light(makeSun())
     , particleGlow(Resources::loadMaterial<PBRMaterial>("ParticleGlow"))

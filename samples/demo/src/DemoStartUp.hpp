@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 
 namespace ZORVA::Engine {
 class Entity;
@@ -27,7 +28,10 @@ void playAllAnimationsInALoop();
 
 class DemoStartUp {
 public:
-    DemoStartUp();
+    static constexpr const char* defaultConfigPath = "resources/config.json";
+
+    // Reads the configuration at configPath; the tests start the demo on one of their own.
+    explicit DemoStartUp(const std::string& configPath = defaultConfigPath);
     // Releases, in this order, the adapter, the configuration, the "ParticleGlow" material and
     // the particle and light entities, then the skybox (which shares its mesh, cube map and
     // program with the render system's copy, so nothing is deleted twice); the runtime's own
@@ -35,8 +39,6 @@ public:
     ~DemoStartUp();
     DemoStartUp(const DemoStartUp&) = delete;
     DemoStartUp& operator=(const DemoStartUp&) = delete;
-
-    static constexpr const char* configPath = "resources/config.json";
 
     // Members in reverse order of their release. The first registers the systems and input
     // mappers in frame order, so the window's context exists for every later member.
