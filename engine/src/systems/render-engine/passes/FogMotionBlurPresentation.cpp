@@ -15,6 +15,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <SDL2/SDL_video.h>
+
 #include <limits>
 #include <stdexcept>
 
@@ -27,10 +29,20 @@ namespace {
     // be larger (a window manager's resize, a full-screen mode at another size) and would show
     // what earlier frames left there. Clears the margin to black: the columns right of the
     // resolution, then the rows above it. A scissor box is cut to the framebuffer, so these reach
-    // any drawable, and they are empty when the window matches. An explicit colour leaves the
-    // clear colour the G-buffer's clear relies on; the scissor test ends disabled.
+    // any drawable. An explicit colour leaves the clear colour the G-buffer's clear relies on;
+    // the scissor test ends disabled.
     void clearBeyondResolution(GLint width, GLint height)
     {
+        // Nothing to clear when the current window's drawable is known to fit: even empty
+        // scissored clears cost the software rasteriser most of a millisecond a frame.
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+            int drawableWidth = 0;
+            int drawableHeight = 0;
+            SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+            if (drawableWidth <= width && drawableHeight <= height) {
+                return;
+            }
+        }
         constexpr GLfloat black[] = {0.0f, 0.0f, 0.0f, 1.0f};
         // The largest reach whose end, origin plus size, still fits an int.
         constexpr GLint farthest = std::numeric_limits<GLint>::max();
