@@ -123,7 +123,7 @@ private:
 
     Entity* chooseCamera() const;
     Entity* chooseSun() const;
-    // One drawn primitive: its shadow caster, its culling and its batch.
+    // One drawn primitive: its shadow caster, its culling and its batch; none without a mesh.
     void collect(const RenderCore::Mesh* mesh, RenderCore::Material* material, const glm::mat4& model,
                  const RenderCore::AABB* box, const RenderCore::Frustum* frustum);
 };

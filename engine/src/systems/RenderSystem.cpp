@@ -206,6 +206,10 @@ bool RenderSystem::isCulled(const Entity* cameraEntity, const Entity* entity) co
 void RenderSystem::collect(const RenderCore::Mesh* mesh, RenderCore::Material* material, const glm::mat4& model,
                            const RenderCore::AABB* box, const RenderCore::Frustum* frustum)
 {
+    // A primitive without a mesh draws nothing.
+    if (mesh == nullptr) {
+        return;
+    }
     // A box that bounds nothing is no box: never culled, never a caster.
     if (box != nullptr && box->enclosesNothing()) {
         box = nullptr;
@@ -230,12 +234,8 @@ void RenderSystem::collectInstances()
     EntityManager& entities = Runtime::getEntityManager();
 
     for (const Entity* entity : entities.getEntities<GeometrySignature>()->entities) {
-        const RenderCore::Mesh* mesh = entity->component<MeshComponent>()->mesh.get();
-        if (mesh == nullptr) {
-            continue;
-        }
         const MaterialComponent* material = entity->findComponent<MaterialComponent>();
-        collect(mesh, material != nullptr ? material->material.get() : nullptr,
+        collect(entity->component<MeshComponent>()->mesh.get(), material != nullptr ? material->material.get() : nullptr,
                 entity->component<TransformComponent>()->globalMatrix, boxOf(*entity), frustum);
     }
 
@@ -245,11 +245,7 @@ void RenderSystem::collectInstances()
         const RenderCore::AABB* box = boxOf(*entity);
         const std::size_t count = std::min(visual->meshes.size(), visual->materials.size());
         for (std::size_t i = 0; i < count; ++i) {
-            const RenderCore::Mesh* mesh = visual->meshes[i].get();
-            if (mesh == nullptr) {
-                continue;
-            }
-            collect(mesh, visual->materials[i].get(), model, box, frustum);
+            collect(visual->meshes[i].get(), visual->materials[i].get(), model, box, frustum);
         }
     }
 }
